@@ -1,0 +1,60 @@
+// Text services on Windows: the Win32 API itself.
+#include "platform/text_services.h"
+
+#include <windows.h>
+#include <mbstring.h>
+
+#include <vector>
+
+namespace textsvc {
+
+unsigned AnsiCodePage() { return GetACP(); }
+
+void SetAnsiCodePage(unsigned) {}
+
+bool IsLeadByte(unsigned char byte, unsigned codePage) {
+    return IsDBCSLeadByteEx(codePage == CodePageAnsi ? GetACP() : codePage, byte) != 0;
+}
+
+int MultiByteToWide(unsigned codePage, unsigned flags, const char* src, int srcLen,
+                    char16_t* dst, int dstLen) {
+    return MultiByteToWideChar(codePage, flags, src, srcLen, reinterpret_cast<wchar_t*>(dst),
+                               dstLen);
+}
+
+int WideToMultiByte(unsigned codePage, unsigned flags, const char16_t* src, int srcLen,
+                    char* dst, int dstLen, bool* usedDefault) {
+    BOOL used = FALSE;
+    // UTF-7 and UTF-8 refuse a "default used" pointer; they never use one.
+    const bool canReport = codePage != CodePageUtf7 && codePage != CodePageUtf8;
+    int result = WideCharToMultiByte(codePage, flags, reinterpret_cast<const wchar_t*>(src),
+                                     srcLen, dst, dstLen, nullptr,
+                                     usedDefault && canReport ? &used : nullptr);
+    if (usedDefault) *usedDefault = used != FALSE;
+    return result;
+}
+
+unsigned LastError() { return GetLastError(); }
+
+std::string LowerCaseAnsi(const std::string& text) {
+    std::vector<unsigned char> buffer(text.begin(), text.end());
+    buffer.push_back(0);
+    _mbslwr(buffer.data());
+    // _mbslwr stops at the first NUL; keep any bytes after it as they were.
+    std::string lowered(text);
+    for (size_t i = 0; i < text.size() && buffer[i] != 0; ++i) lowered[i] = char(buffer[i]);
+    return lowered;
+}
+
+std::string SystemErrorText(unsigned errorNumber) {
+    char* text = nullptr;
+    DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, errorNumber, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string result(text ? text : "", length);
+    if (text) LocalFree(text);
+    while (!result.empty() && (result.back() == '\n' || result.back() == '\r')) result.pop_back();
+    return result;
+}
+
+}  // namespace textsvc

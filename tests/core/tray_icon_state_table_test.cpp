@@ -1,0 +1,120 @@
+#include "trayicons/tray_icon_state.h"
+
+#include "platform/text_services.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TrayIconState Icon(const std::string& path, uint32_t hWnd, uint32_t uID = 1, uint32_t message = 0x400,
+                   const std::string& tips = "tip", uint32_t hIcon = 0x10) {
+    TrayIconState state;
+    state.path = path;
+    state.tips = tips;
+    state.bShow = 1;
+    state.hWnd = hWnd;
+    state.hIcon = hIcon;
+    state.uID = uID;
+    state.uCallbackMessage = message;
+    return state;
+}
+
+std::vector<uint32_t> Windows(const TrayIconStateTable& table) {
+    std::vector<uint32_t> result;
+    for (const TrayIconState& state : table.states) result.push_back(state.hWnd);
+    return result;
+}
+
+TEST(TrayIconStateTable, UpdateMatchingNeedsAllFourKeysAndUpdatesOnlyTheFirst) {
+    TrayIconStateTable table;
+    table.Append(Icon("C:\\a.exe", 1));
+    table.Append(Icon("C:\\a.exe", 1));
+    table[0].bShow = 0;
+
+    struct Case { TrayIconState candidate; bool matches; };
+    const Case cases[] = {
+        {Icon("C:\\A.exe", 1), false},          // path compares with letter case
+        {Icon("C:\\a.exe", 2), false},
+        {Icon("C:\\a.exe", 1, 2), false},
+        {Icon("C:\\a.exe", 1, 1, 0x401), false},
+        {Icon("C:\\a.exe", 1, 1, 0x400, "new tip", 0x99), true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(table.UpdateMatching(c.candidate), c.matches) << c.candidate.path;
+    }
+    EXPECT_EQ(table[0].tips, "new tip");
+    EXPECT_EQ(table[0].hIcon, 0x99u);
+    EXPECT_EQ(table[0].bShow, 0) << "a hidden record stays hidden";
+    EXPECT_EQ(table[1].tips, "tip") << "only the first match is updated";
+    EXPECT_EQ(table[1].hIcon, 0x10u);
+}
+
+TEST(TrayIconStateTable, StorageMovesOnlyWhenAnAppendOutgrowsTheBlock) {
+    TrayIconStateTable table;
+    EXPECT_EQ(table.states.capacity(), 0u);
+    EXPECT_EQ(table.Append(Icon("a", 1)), 0u);
+    EXPECT_EQ(table.Append(Icon("a", 2)), 1u);
+    const TrayIconState* block = table.SlotAddress(0);
+
+    while (table.Count() < table.states.capacity()) table.Append(Icon("a", uint32_t(table.Count() + 1)));
+    EXPECT_EQ(table.SlotAddress(0), block) << "appends within capacity keep every record in place";
+
+    table.Append(Icon("a", 99));
+    EXPECT_NE(table.SlotAddress(0), block) << "an append beyond capacity moves the records";
+
+    const TrayIconState* moved = table.SlotAddress(0);
+    const uint32_t second = table[2].hWnd;
+    table.Remove(1);
+    EXPECT_EQ(table.SlotAddress(0), moved) << "a removal shifts records down inside the block";
+    EXPECT_EQ(table[1].hWnd, second);
+
+    table.Empty();
+    EXPECT_EQ(table.Count(), 0u);
+    EXPECT_EQ(table.states.capacity(), 0u) << "emptying frees the block";
+}
+
+TEST(TrayIconStateTable, RemoveStaleKeepsRecordsOfRunningExecutables) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> records;
+        std::vector<std::string> running;
+        std::vector<uint32_t> kept;   // hWnd of the records that stay, record i has hWnd i + 1
+    };
+    const Case cases[] = {
+        {"nothing runs", {"C:\\a.exe", "C:\\b.exe"}, {}, {}},
+        {"consecutive stale records", {"C:\\gone1.exe", "C:\\gone2.exe", "C:\\gone3.exe", "C:\\a.exe", "C:\\gone4.exe"},
+         {"C:\\a.exe"}, {4}},
+        {"letter case is ignored", {"C:\\Program Files\\App.EXE"}, {"c:\\program files\\app.exe"}, {1}},
+        {"shared path keeps all its records", {"C:\\a.exe", "C:\\b.exe", "C:\\a.exe"}, {"C:\\A.exe"}, {1, 3}},
+        {"placeholder keeps only itself", {"[42]无法获取路径", "C:\\a.exe"}, {"[42]无法获取路径"}, {1}},
+        {"empty table", {}, {"C:\\a.exe"}, {}},
+    };
+    for (const Case& c : cases) {
+        TrayIconStateTable table;
+        for (size_t i = 0; i < c.records.size(); ++i) table.Append(Icon(c.records[i], uint32_t(i + 1)));
+        table.processPaths = c.running;
+        table.RemoveStale();
+        EXPECT_EQ(Windows(table), c.kept) << c.name;
+    }
+}
+
+TEST(TrayIconStateTable, RemoveStaleFoldsDoubleByteCharactersAsWholeCharacters) {
+    // Fullwidth A (U+FF21) and fullwidth a (U+FF41) in the ANSI code page.
+    const char16_t upper[] = u"\uFF21", lower[] = u"\uFF41";
+    char upperBytes[4] = {}, lowerBytes[4] = {};
+    bool lost = false;
+    const int n = textsvc::WideToMultiByte(textsvc::CodePageAnsi, 0, upper, 1, upperBytes, 4, &lost);
+    if (n != 2 || lost) GTEST_SKIP() << "the ANSI code page has no double-byte characters";
+    ASSERT_EQ(textsvc::WideToMultiByte(textsvc::CodePageAnsi, 0, lower, 1, lowerBytes, 4, nullptr), 2);
+
+    TrayIconStateTable table;
+    table.Append(Icon(std::string("C:\\") + upperBytes + ".exe", 1));
+    table.processPaths = {std::string("c:\\") + lowerBytes + ".exe"};
+    table.RemoveStale();
+    EXPECT_EQ(table.Count(), 1u);
+
+    // A trail byte in the A-Z range is not a letter: 0x81 0x41 stays as it is.
+    EXPECT_EQ(textsvc::LowerCaseAnsi("\x81\x41Z"), "\x81\x41z");
+}
+
+}  // namespace
