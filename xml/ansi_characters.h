@@ -1,0 +1,16 @@
+// Whole-character scanning of multibyte text in the ANSI code page in effect:
+// a lead byte followed by a byte other than NUL forms one two-byte character.
+#pragma once
+
+namespace ansichars {
+
+// 256 entries, true for the lead bytes of the ANSI code page in effect now.
+// The table for a code page is built once and stays valid for the process.
+const bool* LeadByteTable();
+
+// Bytes of the character starting at `p` (1 or 2); never steps over the NUL.
+inline int CharacterLength(const char* p, const bool* leadBytes) {
+    return (leadBytes[static_cast<unsigned char>(*p)] && p[1] != '\0') ? 2 : 1;
+}
+
+}  // namespace ansichars

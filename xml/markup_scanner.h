@@ -1,0 +1,82 @@
+// The markup tokenizer: cuts a document text into nodes, one per call, and
+// reads names and attributes inside a tag. It builds nothing and never stops
+// on bad markup.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "xml/document_flags.h"
+
+enum NodeKind : int32_t {
+    NodeEndOfText = -2,              // no node: the scan position is at the end
+    NodeError = -1,                  // malformed markup
+    NodeEndTag = 0,
+    NodeElement = 1,                 // start tag or empty-element tag
+    NodeText = 2,                    // character data with some non-whitespace
+    NodeWhitespace = 4,              // whitespace only
+    NodeCData = 8,
+    NodeProcessingInstruction = 16,  // also the XML declaration
+    NodeComment = 32,
+    NodeDocumentType = 64,           // with its internal subset
+};
+
+// MarkupNode::nodeFlags: a start tag that ends with "/>".
+constexpr uint32_t EmptyElement = 0x10000;
+
+// Kept in MarkupScanner::flags by FindAttribute: the token was quoted.
+constexpr DocumentFlags QuotedToken = 0x8000;
+
+struct MarkupNode {
+    NodeKind kind = NodeEndOfText;
+    int32_t offset = 0;      // first byte of the node
+    int32_t length = 0;      // bytes consumed
+    uint32_t nodeFlags = 0;  // EmptyElement or 0
+    std::string report;      // result log entries for syntax errors in this node
+};
+
+struct MarkupScanner {
+    // A fresh scanner at `start` over a NUL-terminated text.
+    MarkupScanner(const char* scannedText, int32_t start = 0, DocumentFlags documentFlags = 0);
+
+    int32_t tokenStart = 0;   // first byte of the current token
+    int32_t tokenEnd = -1;    // its last byte; tokenStart - 1 when empty
+    int32_t pos = 0;          // next byte to look at
+    const char* text;         // the NUL-terminated text being scanned
+    DocumentFlags flags;      // the document's flags, plus QuotedToken
+    int32_t attrStart = 0;    // FindAttribute: position before the whitespace before the attribute
+    int32_t attrSpace = 0;    // FindAttribute: length of that whitespace
+    const bool* leadBytes;    // lead bytes of the ANSI code page, taken at construction
+
+    // Classifies, measures and delimits the node at pos; pos ends up after it.
+    // Start tags, end tags and processing instructions leave the token on
+    // their name.
+    NodeKind ReadNode(MarkupNode& node);
+
+    // Moves over whitespace and sets an empty token there; false at the end.
+    bool SkipWhitespace();
+    // Skips whitespace and takes the next name (or one delimiter byte) as the
+    // token; false at the end of the text.
+    bool ScanName();
+    // The token equals `name`, or the part of `name` before a name match
+    // terminator (space, '/', '=', '[', ']').
+    bool TokenEquals(const char* name) const;
+    std::string TokenText() const;
+    int32_t TokenLength() const { return tokenEnd - tokenStart + 1; }
+    // From just behind a tag's '<': selects the value of the first attribute
+    // named `name` (any first attribute's name when null), or returns false
+    // with pos behind the tag's last token.
+    bool FindAttribute(const char* name);
+};
+
+// 0 when the first `length` bytes of `a` and `b` are equal; with ignoreCase
+// ASCII letters fold until the first shared byte above 0x7F.
+int CompareNames(const char* a, const char* b, int32_t length, bool ignoreCase);
+
+// NUL, space, '/', '=', '[' and ']' end a name where names are matched.
+inline bool IsNameMatchTerminator(char c) {
+    return c == '\0' || c == ' ' || c == '/' || c == '=' || c == '[' || c == ']';
+}
+
+// Tab, line feed, carriage return and space.
+inline bool IsMarkupWhitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }

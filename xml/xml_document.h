@@ -1,0 +1,97 @@
+// CXmlDocument: one XML document held as a single text plus an index of its
+// elements and a navigation position. It parses with detailed reports, reads
+// element by element, edits in place keeping the index exact, and keeps a
+// result log of what its parses and file reads found.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "xml/document_flags.h"
+#include "xml/element_index.h"
+#include "xml/markup_scanner.h"
+
+// Text escaping flags; the insertion flags below hand them on unchanged.
+constexpr uint32_t EscapeKeepReferences = 0x8;  // well-formed references stay as written
+constexpr uint32_t EscapeQuotes = 0x100;        // quotes escaped too (attribute values)
+
+// Insertion flags of AddElement.
+constexpr uint32_t InsertCData = 0x1;             // content packed into CDATA sections
+constexpr uint32_t InsertCompact = 0x2;           // no line breaks, no whitespace skipped
+constexpr uint32_t InsertSpaceBeforeSlash = 0x4;  // "<name />" instead of "<name/>"
+constexpr uint32_t InsertStartTagOnly = 0x10;     // "<name>" alone, marked Unended
+constexpr uint32_t InsertBefore = 0x2000;         // before the reference sibling
+constexpr uint32_t InsertAsChild = 0x4000;        // under the current element
+
+// LogResult flags.
+constexpr uint32_t LogCount = 0x1;     // number attribute "count"
+constexpr uint32_t LogType = 0x2;      // text attribute "type"
+constexpr uint32_t LogNumber = 0x4;    // number attribute "n"
+constexpr uint32_t LogEncoding = 0x8;  // text attribute "encoding"
+constexpr uint32_t LogLength = 0x10;   // number attribute "length"
+constexpr uint32_t LogUpdate = 0x20;   // update the first entry of the name
+constexpr uint32_t LogMessage = 0x40;  // text attribute "msg"
+
+// Escapes "<", "&", ">" (and quotes with EscapeQuotes) as entity references;
+// reads only EscapeKeepReferences and EscapeQuotes from `flags`.
+std::string EscapeText(const char* text, uint32_t flags);
+// One or more CDATA sections whose contents together equal `text`.
+std::string WrapCData(const char* text);
+
+class CXmlDocument {
+public:
+    CXmlDocument();
+    explicit CXmlDocument(const char* documentText);
+    ~CXmlDocument();
+    CXmlDocument(const CXmlDocument&) = delete;
+    CXmlDocument& operator=(const CXmlDocument&) = delete;
+
+    // Replaces the text (null: empty, and the index is released) and parses
+    // it. Refused while a file mode is set. Returns IsWellFormed.
+    bool SetDocumentText(const char* documentText);
+
+    // Parse: fills the index from `text`; appends its entries to resultLog.
+    bool Parse();
+    ElementId ParseElements(MarkupScanner& scanner);
+    bool IsWellFormed() const;
+
+    // Navigation and element text.
+    bool FindElement(const char* name);
+    void EnterElement();
+    void LeaveElement();
+    std::string GetElementText() const;
+    std::string GetElementName(ElementId id) const;
+    static std::string DecodeText(DocumentFlags documentFlags, const char* stretch, int32_t length);
+
+    // Editing. Every edit keeps the index equal to what a parse of the new
+    // text would give.
+    bool AddElement(const char* name, const char* content, uint32_t insertFlags);
+    bool SetAttribute(ElementId id, const char* name, const char* value);
+    void SetAttribute(const char* name, int32_t number);
+    void ReplaceText(int32_t offset, int32_t count, const std::string& replacement);
+    void AdjustOffsets(ElementId id, int32_t delta);
+    void LinkElement(ElementId parentElement, ElementId sibling, ElementId added);
+
+    // Appends an entry to a result log, or updates the first entry of the name.
+    static void LogResult(std::string& log, const char* name, const char* value, uint32_t logFlags,
+                          int32_t number, int32_t number2);
+
+    // Reads a document file in any supported encoding and parses it.
+    bool LoadFromFile(const char* path);
+
+    ElementRecord& Record(ElementId id) { return index->RecordAt(id); }
+    const ElementRecord& Record(ElementId id) const { return index->RecordAt(id); }
+
+    std::string text;        // the document, in the ANSI code page
+    std::string resultLog;   // report entries of the last parse or file read
+    ElementId parentId = 0;  // parent of the current level; 0: top level
+    ElementId currentId = 0; // current element; 0: before the first of the level
+    ElementId childId = 0;   // position inside the current element; 0: none
+    int32_t nextFreeId = 0;  // records in use; the next new record's number
+    int32_t nodeKind = 0;    // 0 none, NodeElement on an element
+    int32_t nodeOffset = 0;  // current non-element node (never selected here)
+    int32_t nodeLength = 0;
+    DocumentFlags flags = 0;
+    std::unique_ptr<ElementIndex> index;
+};
