@@ -63,6 +63,14 @@ public:
     TrayIconState scratch;
 };
 
+// Handles travel as the 32-bit values a 32-bit shell gives. Handing one back to
+// the system widens it by sign extension, as 64-bit Windows expects of handles
+// that 32-bit processes share.
+inline intptr_t WidenHandle(uint32_t value) { return static_cast<int32_t>(value); }
+inline uint32_t NarrowHandle(const void* handle) {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle));
+}
+
 // Name of the state file, relative to the working directory.
 extern const char* const StateFileName;
 
