@@ -47,7 +47,7 @@ DWORD HandlesInSystemList() {
     };
     using Query = LONG(WINAPI*)(ULONG, void*, ULONG, ULONG*);
     static const auto query =
-        reinterpret_cast<Query>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation"));
+        reinterpret_cast<Query>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
     if (!query) return 0;
     std::vector<BYTE> buffer(1 << 16);
     ULONG needed = 0;
