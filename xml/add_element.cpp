@@ -4,9 +4,12 @@
 // An element that would not fit its record (a start tag of 4,194,304 bytes
 // or more, an end tag of 1,024 or more, including the end tag a childless
 // parent receives, a level of 65,536) or a text past 2 GiB is refused like
-// the other refusals: false, and nothing changes.
+// the other refusals: false, and nothing changes. So is a name or content
+// that ends with a lone lead byte of the ANSI code page, which would take the
+// next byte of the markup into its character.
 #include <cstdint>
 
+#include "xml/ansi_characters.h"
 #include "xml/xml_document.h"
 
 namespace {
@@ -23,6 +26,8 @@ bool CXmlDocument::AddElement(const char* name, const char* content, uint32_t in
     const bool startTagOnly = (insertFlags & InsertStartTagOnly) != 0;
     if (asChild && currentId == 0) return false;
     if (startTagOnly && hasContent) return false;
+    if (ansichars::EndsInsideCharacter(name) || (hasContent && ansichars::EndsInsideCharacter(content)))
+        return false;
 
     const ElementId parent = asChild ? currentId : parentId;
     ElementId sibling = asChild ? childId : currentId;

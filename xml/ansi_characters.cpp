@@ -31,4 +31,14 @@ const bool* LeadByteTable() {
     return lastTable;
 }
 
+bool EndsInsideCharacter(const char* text) {
+    const bool* leadBytes = LeadByteTable();
+    const char* p = text;
+    while (*p) {
+        if (leadBytes[static_cast<unsigned char>(*p)] && p[1] == '\0') return true;
+        p += CharacterLength(p, leadBytes);
+    }
+    return false;
+}
+
 }  // namespace ansichars

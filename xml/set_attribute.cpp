@@ -6,13 +6,16 @@
 // an "=" with no value before the tag's ">", the value is inserted before
 // the ">". A change that the attribute search would place outside the start
 // tag (possible only in a malformed tag, such as a quote that never closes)
-// is refused, as is a start tag that would grow to 4,194,304 bytes.
+// is refused, as is a start tag that would grow to 4,194,304 bytes, and a
+// name or value ending with a lone lead byte (it would swallow the quote).
 #include <cstdio>
 
+#include "xml/ansi_characters.h"
 #include "xml/xml_document.h"
 
 bool CXmlDocument::SetAttribute(ElementId id, const char* name, const char* value) {
     if (id <= 0 || id >= nextFreeId || nodeKind != NodeElement) return false;
+    if (ansichars::EndsInsideCharacter(name) || ansichars::EndsInsideCharacter(value)) return false;
     const std::string escaped = EscapeText(value, EscapeQuotes);
     const ElementRecord& record = Record(id);
     const int32_t tagClose = record.start + record.StartTagLength() - 1;  // the start tag's '>'
