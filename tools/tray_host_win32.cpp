@@ -154,7 +154,9 @@ BOOL HandleIconMessage(DWORD action, const IconMessage& message, DWORD size) {
     BOOL result = TRUE;
     switch (action) {
     case NIM_ADD:
-        if (index >= 0) {
+        // As the shell does, refuse an icon that is already there or whose
+        // owner window no longer exists.
+        if (index >= 0 || !IsWindow(reinterpret_cast<HWND>(static_cast<intptr_t>(message.hWnd)))) {
             result = FALSE;
             break;
         }
