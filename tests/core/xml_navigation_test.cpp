@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -339,6 +340,82 @@ TEST(ElementName, ReadsTheStartTagName) {
     std::vector<std::string> names;
     for (ElementId id = 1; id < d.nextFreeId; ++id) names.push_back(d.GetElementName(id));
     EXPECT_EQ(names, (std::vector<std::string>{"r", "a:b.c-d", "e", "f", "g"}));
+}
+
+// --- Random documents, malformed ones included -------------------------------------
+
+const char* const MarkupPieces[] = {
+    "<a>", "</a>", "<b x='1'>", "</b>", "<c/>", "<A>", "</A>", "text", " ", "&amp;", "&#x4E2D;",
+    "<!--c-->", "<![CDATA[<x>]]>", "<?p?>", "<", ">", "\xD6\xD0", "<1>", "</>", "<a", "'", "]]>",
+};
+
+std::string RandomMarkup(std::mt19937& random) {
+    std::uniform_int_distribution<int> count(0, 30);
+    std::uniform_int_distribution<size_t> piece(0, sizeof MarkupPieces / sizeof MarkupPieces[0] - 1);
+    std::string markup;
+    for (int n = count(random); n > 0; --n) markup += MarkupPieces[piece(random)];
+    return markup;
+}
+
+// Depth first with FindElement, EnterElement and LeaveElement only.
+void WalkLevel(CXmlDocument& d, std::vector<ElementId>& visited) {
+    while (d.FindElement(nullptr)) {
+        visited.push_back(d.currentId);
+        d.EnterElement();
+        WalkLevel(d, visited);
+        d.LeaveElement();
+    }
+}
+
+TEST(Navigation, AWalkVisitsEveryElementInDocumentOrder) {
+    std::mt19937 random(31337);
+    for (int round = 0; round < 2000; ++round) {
+        CXmlDocument d;
+        const std::string markup = RandomMarkup(random);
+        d.SetDocumentText(markup.c_str());
+        std::vector<ElementId> visited;
+        WalkLevel(d, visited);
+        std::vector<ElementId> all;
+        for (ElementId id = 1; id < d.nextFreeId; ++id) all.push_back(id);
+        ASSERT_EQ(visited, all) << markup;
+        EXPECT_EQ(d.parentId, 0) << markup;
+    }
+}
+
+TEST(Navigation, RandomMovesKeepThePositionConsistent) {
+    std::mt19937 random(2718);
+    const char* const paths[] = {nullptr, "", "a", "b", "c", "A", "a[1]", "b/c", "/a", "//b", "a b"};
+    std::uniform_int_distribution<int> move(0, 5);
+    std::uniform_int_distribution<size_t> path(0, sizeof paths / sizeof paths[0] - 1);
+    for (int round = 0; round < 500; ++round) {
+        CXmlDocument d;
+        const std::string markup = RandomMarkup(random);
+        d.SetDocumentText(markup.c_str());
+        for (int step = 0; step < 60; ++step) {
+            switch (move(random)) {
+                case 0: case 1: d.FindElement(paths[path(random)]); break;
+                case 2: d.EnterElement(); break;
+                case 3: d.LeaveElement(); break;
+                case 4: {
+                    const std::string text = d.GetElementText();
+                    if (d.currentId != 0) {
+                        ASSERT_LE(text.size(), size_t(d.Record(d.currentId).length)) << markup;
+                    }
+                    break;
+                }
+                default: EXPECT_EQ(d.GetElementName(d.currentId).empty(), d.currentId == 0) << markup;
+            }
+            ASSERT_EQ(d.nodeKind, d.currentId != 0 ? NodeElement : 0) << markup;
+            ASSERT_EQ(d.nodeOffset, 0);
+            ASSERT_EQ(d.nodeLength, 0);
+            if (d.currentId != 0) {
+                ASSERT_EQ(d.Record(d.currentId).parent, d.parentId) << markup;
+            }
+            if (d.childId != 0) {
+                ASSERT_EQ(d.Record(d.childId).parent, d.currentId) << markup;
+            }
+        }
+    }
 }
 
 }  // namespace
