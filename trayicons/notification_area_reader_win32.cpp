@@ -67,7 +67,8 @@ std::string ConvertTooltip(const wchar_t (&text)[TooltipUnits + 1]) {
     return converted;
 }
 
-// Reads button `index` into `scratch`; false when the button is to be left out.
+// Reads button `index` into `scratch`; false when the button is to be left out:
+// a read failed, its owner cannot be opened, or the icon is this program's.
 bool ReadButton(HWND toolbar, HANDLE shell, void* remoteButton, int index, TrayIconState& scratch,
                 FallbackIconCache& fallbacks) {
     if (!SendMessageA(toolbar, TB_GETBUTTON, index, reinterpret_cast<LPARAM>(remoteButton))) return false;
@@ -92,6 +93,9 @@ bool ReadButton(HWND toolbar, HANDLE shell, void* remoteButton, int index, TrayI
     case ImagePathResult::NoPath: ownerPath = UnreadablePathText(ownerId); break;
     case ImagePathResult::CannotOpen: return false;
     }
+    // This program's own icon, and any whose owner's path contains that
+    // name, stays out of the table; tested before an icon is taken for it.
+    if (ContainsAnsiText(textsvc::LowerCaseAnsi(ownerPath), "testquillmere")) return false;
 
     scratch.tips = ConvertTooltip(tooltip);
     scratch.hWnd = ownerWindow;
@@ -124,7 +128,6 @@ bool TrayIconStateTable::Refresh() {
     const int count = static_cast<int>(SendMessageA(toolbar, TB_BUTTONCOUNT, 0, 0));
     for (int i = 0; i < count; ++i) {
         if (!ReadButton(toolbar, shell, remoteButton, i, scratch, fallbackIcons)) continue;
-        if (ContainsAnsiText(textsvc::LowerCaseAnsi(scratch.path), "testquillmere")) continue;
         if (!UpdateMatching(scratch)) Append(scratch);
     }
 
