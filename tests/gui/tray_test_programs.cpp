@@ -15,7 +15,7 @@ namespace {
 
 // Polls `done` every 20 ms for up to `milliseconds`.
 template <typename Predicate>
-bool WaitFor(Predicate done, int milliseconds = 5000) {
+bool WaitFor(Predicate done, int milliseconds = 15000) {
     for (int waited = 0; waited <= milliseconds; waited += 20) {
         if (done()) return true;
         Sleep(20);

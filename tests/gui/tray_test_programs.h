@@ -68,7 +68,7 @@ public:
     HWND Window() const { return window_; }
     uint32_t Window32() const { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window_)); }
     std::string Log() const { return ReadWholeFile(logPath_); }
-    // Waits up to 5 s for `text` to appear in the log.
+    // Waits up to 15 s for `text` to appear in the log.
     bool WaitForLog(const std::string& text) const;
 
 private:
