@@ -82,6 +82,34 @@ struct CodePageTable {
     char defaultChar = '?';        // stands in for characters without bytes
 };
 
+// Differences of the Windows conversions from iconv's tables, by code page.
+struct CodePageOverride {
+    uint16_t from;
+    uint16_t to;      // 0xFFFF: no mapping
+    uint16_t count;   // consecutive entries: from + k -> to + k
+};
+struct CodePageOverrides {
+    unsigned codePage;
+    const CodePageOverride* toWide;
+    size_t toWideCount;
+    const CodePageOverride* fromWide;
+    size_t fromWideCount;
+};
+#include "platform/code_page_overrides.inc"
+
+const CodePageOverrides* OverridesFor(unsigned codePage) {
+    for (const CodePageOverrides& overrides : OverridesByCodePage)
+        if (overrides.codePage == codePage) return &overrides;
+    return nullptr;
+}
+
+template <typename Entry>
+void ApplyOverrides(const CodePageOverride* rows, size_t count, std::vector<Entry>& table) {
+    for (size_t r = 0; r < count; ++r)
+        for (unsigned k = 0; k < rows[r].count; ++k)
+            table[rows[r].from + k] = Entry(rows[r].to == 0xFFFF ? 0xFFFF : rows[r].to + k);
+}
+
 bool ConvertOne(iconv_t cd, const char* in, size_t inLen, char16_t* out) {
     char buffer[8];
     char* inPtr = const_cast<char*>(in);
@@ -113,10 +141,6 @@ std::unique_ptr<CodePageTable> BuildTable(unsigned codePage) {
         char16_t wide;
         if (ConvertOne(cd, &byte, 1, &wide)) table->toWide[b] = wide;
     }
-    // Windows gives the five unassigned bytes of 1252 their C1 code points.
-    if (codePage == 1252)
-        for (int b : {0x81, 0x8D, 0x8F, 0x90, 0x9D}) table->toWide[b] = char16_t(b);
-    if (codePage == 936) table->toWide[0x80] = u'\u20AC';
     if (table->doubleByte) {
         for (int lead = 0x81; lead <= 0xFE; ++lead) {
             if (!table->leadByte[lead]) continue;
@@ -128,12 +152,16 @@ std::unique_ptr<CodePageTable> BuildTable(unsigned codePage) {
         }
     }
     iconv_close(cd);
+    const CodePageOverrides* overrides = OverridesFor(codePage);
+    if (overrides) ApplyOverrides(overrides->toWide, overrides->toWideCount, table->toWide);
     // The reverse table; the first sequence for a character wins, singles first.
     for (int seq = 0; seq < 65536; ++seq) {
         char16_t wide = table->toWide[seq];
         if (wide != 0xFFFF && table->fromWide[wide] == 0xFFFF) table->fromWide[wide] = uint16_t(seq);
     }
-    if (table->doubleByte) table->wideDefault = u'\u30FB';
+    // Best-fit mappings and the few reverse entries that differ.
+    if (overrides) ApplyOverrides(overrides->fromWide, overrides->fromWideCount, table->fromWide);
+    if (codePage == 932) table->wideDefault = u'\u30FB';
     return table;
 }
 
@@ -148,8 +176,13 @@ const CodePageTable* TableFor(unsigned codePage) {
 
 unsigned Resolve(unsigned codePage) { return codePage == CodePageAnsi ? AnsiCodePage() : codePage; }
 
-// Strict UTF-8 decoding as Windows does it: each maximal ill-formed part gives
-// one U+FFFD, or fails the call under ErrInvalidChars.
+// Strict UTF-8 decoding as Windows does it: each ill-formed part gives one
+// U+FFFD, or fails the call under ErrInvalidChars. One departure from the
+// "maximal subpart" rule: a second byte that is a continuation byte but makes
+// an overlong form, a surrogate or a value above U+10FFFF (E0 80, ED A0, F0 80,
+// F4 90) is taken together with its lead, so ED A0 80 gives two U+FFFD, not
+// three. Wine decodes so, and its conversion tests, which must pass on
+// Windows, pin that behaviour.
 int DecodeUtf8(unsigned flags, const unsigned char* src, size_t srcLen, char16_t* dst, int dstLen) {
     size_t count = 0;
     auto put = [&](char16_t unit) -> bool {
@@ -188,7 +221,11 @@ int DecodeUtf8(unsigned flags, const unsigned char* src, size_t srcLen, char16_t
             if (j >= srcLen) { valid = false; break; }
             unsigned char c = src[j];
             uint32_t lo = k == 0 ? lower : 0x80, hi = k == 0 ? upper : 0xBF;
-            if (c < lo || c > hi) { valid = false; break; }
+            if (c < lo || c > hi) {
+                valid = false;
+                if (c >= 0x80 && c <= 0xBF) ++j;   // out of range, yet a continuation byte
+                break;
+            }
             cp = (cp << 6) | (c & 0x3F);
         }
         if (!valid) {
@@ -323,19 +360,17 @@ int WideToMultiByte(unsigned codePage, unsigned flags, const char16_t* src, int 
         if (result) lastError = 0;
         return result;
     }
-    (void)flags;
     const CodePageTable* table = TableFor(codePage);
     if (!table) return Fail(ErrorInvalidParameter);
+    // Without best fit only characters that convert back to themselves pass.
+    const bool exactOnly = (flags & NoBestFitChars) != 0;
     size_t count = 0;
     for (size_t i = 0; i < length; ++i) {
         uint16_t seq = table->fromWide[src[i]];
+        if (exactOnly && seq != 0xFFFF && table->toWide[seq] != src[i]) seq = 0xFFFF;
         if (seq == 0xFFFF) {
             seq = uint8_t(table->defaultChar);
             if (usedDefault) *usedDefault = true;
-            // A surrogate pair is one character and gets one default character.
-            if (src[i] >= 0xD800 && src[i] <= 0xDBFF && i + 1 < length && src[i + 1] >= 0xDC00 &&
-                src[i + 1] <= 0xDFFF)
-                ++i;
         }
         int n = seq > 0xFF ? 2 : 1;
         if (dstLen > 0) {

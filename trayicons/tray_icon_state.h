@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "trayicons/fallback_icon_cache.h"
+
 // One icon of the notification area. Handles are the 32-bit values the shell
 // gives; they are never dereferenced here.
 struct TrayIconState {
@@ -51,7 +53,9 @@ public:
 
     // Platform side (notification area, shell, state file).
     void RebuildProcessList();
-    void Refresh();
+    // Reads the notification area; false when its toolbar cannot be reached
+    // or read, in which case no record changes.
+    bool Refresh();
     bool SetIconVisibility(size_t index, uint32_t message);
     // Writes the state file; false when it could not be written completely, in
     // which case the file of the previous run is left as it was.
@@ -61,6 +65,8 @@ public:
     std::vector<TrayIconState> states;
     std::vector<std::string> processPaths;
     TrayIconState scratch;
+    // Icons taken from owners' executables, kept while a record uses them.
+    FallbackIconCache fallbackIcons;
 };
 
 // Handles travel as the 32-bit values a 32-bit shell gives. Handing one back to

@@ -1,0 +1,198 @@
+// The notification-area reader, hiding and showing, against the real host and
+// real icon programs under Wine: every program here is started by the test
+// and stopped by its process handle.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tray_test_programs.h"
+#include "trayicons/tray_icon_state.h"
+
+using namespace traytest;
+
+namespace {
+
+class TrayReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = ScratchFolder();
+        ASSERT_TRUE(host.Start(folder + L"\\host.log")) << "the notification-area host did not come up";
+    }
+    void TearDown() override { host.Stop(); }
+
+    // Records of one owner window, in table order.
+    std::vector<TrayIconState> RecordsOf(const TrayIconStateTable& table, uint32_t owner) const {
+        std::vector<TrayIconState> found;
+        for (const TrayIconState& state : table.states) {
+            if (state.hWnd == owner) found.push_back(state);
+        }
+        return found;
+    }
+
+    std::wstring folder;
+    TrayHost host;
+};
+
+TEST_F(TrayReaderTest, ReadsOneRecordPerIconWithItsOwner) {
+    const std::wstring firstExe = CopyProgram(ToolPath(L"demo_icons.exe"), folder, L"first_owner.exe");
+    const std::wstring secondExe = CopyProgram(ToolPath(L"demo_icons.exe"), folder, L"Second_Owner.exe");
+    const std::wstring chinese = L"中文提示";
+    DemoIcons first, second;
+    ASSERT_TRUE(first.Start(firstExe, folder + L"\\first.log", {L"alpha", chinese}, 0x8001, 5));
+    ASSERT_TRUE(second.Start(secondExe, folder + L"\\second.log", {L"beta"}, 0x9123, 1));
+    EXPECT_EQ(HostButtonCount(), 3);
+
+    TrayIconStateTable table;
+    ASSERT_TRUE(table.Refresh());
+    ASSERT_EQ(table.states.size(), 3u);
+
+    const TrayIconState& alpha = table.states[0];
+    const TrayIconState& chineseTip = table.states[1];
+    const TrayIconState& beta = table.states[2];
+    EXPECT_EQ(alpha.hWnd, first.Window32());
+    EXPECT_EQ(alpha.uID, 5u);
+    EXPECT_EQ(alpha.uCallbackMessage, 0x8001u);
+    EXPECT_EQ(alpha.tips, "alpha");
+    EXPECT_EQ(AsciiLower(alpha.path), AsciiLower(Narrow(firstExe)));
+    EXPECT_EQ(alpha.bShow, 1);
+    EXPECT_NE(alpha.hIcon, 0u);
+
+    EXPECT_EQ(chineseTip.hWnd, first.Window32());
+    EXPECT_EQ(chineseTip.uID, 6u);
+    ASSERT_EQ(GetACP(), 936u);
+    EXPECT_EQ(chineseTip.tips, "\xD6\xD0\xCE\xC4\xCC\xE1\xCA\xBE");  // 中文提示 in code page 936
+    EXPECT_EQ(chineseTip.path, alpha.path);
+
+    EXPECT_EQ(beta.hWnd, second.Window32());
+    EXPECT_EQ(beta.uID, 1u);
+    EXPECT_EQ(beta.uCallbackMessage, 0x9123u);
+    EXPECT_EQ(beta.tips, "beta");
+    EXPECT_EQ(AsciiLower(beta.path), AsciiLower(Narrow(secondExe)));
+
+    // The same icons seen again update their records in place; the icon
+    // taken from an executable is kept, not made anew.
+    const uint32_t alphaIcon = alpha.hIcon;
+    ASSERT_TRUE(table.Refresh());
+    ASSERT_EQ(table.states.size(), 3u);
+    EXPECT_EQ(table.states[0].hIcon, alphaIcon);
+    EXPECT_EQ(table.states[0].tips, "alpha");
+
+    first.Close();
+    second.Close();
+}
+
+TEST_F(TrayReaderTest, LeavesOutIconsOfOwnersNamedLikeThisProgram) {
+    const std::wstring ownExe = CopyProgram(ToolPath(L"demo_icons.exe"), folder, L"MyTestQuillmereCopy.exe");
+    const std::wstring otherExe = CopyProgram(ToolPath(L"demo_icons.exe"), folder, L"other_owner.exe");
+    DemoIcons own, other;
+    ASSERT_TRUE(own.Start(ownExe, folder + L"\\own.log", {L"own icon"}));
+    ASSERT_TRUE(other.Start(otherExe, folder + L"\\other.log", {L"other icon"}));
+    EXPECT_EQ(HostButtonCount(), 2);
+
+    TrayIconStateTable table;
+    ASSERT_TRUE(table.Refresh());
+    ASSERT_EQ(table.states.size(), 1u);
+    EXPECT_EQ(table.states[0].hWnd, other.Window32());
+    own.Close();
+    other.Close();
+}
+
+TEST_F(TrayReaderTest, OwnerThatExitsLosesItsRecordsAtTheNextRefresh) {
+    const std::wstring goneExe = CopyProgram(ToolPath(L"demo_icons.exe"), folder, L"owner_gone.exe");
+    const std::wstring stayExe = CopyProgram(ToolPath(L"demo_icons.exe"), folder, L"owner_stays.exe");
+    DemoIcons gone, stays;
+    ASSERT_TRUE(gone.Start(goneExe, folder + L"\\gone.log", {L"one", L"two"}));
+    ASSERT_TRUE(stays.Start(stayExe, folder + L"\\stays.log", {L"three"}));
+
+    TrayIconStateTable table;
+    ASSERT_TRUE(table.Refresh());
+    ASSERT_EQ(table.states.size(), 3u);
+
+    // Killed, as a crash would: its buttons stay in the host.
+    gone.Kill();
+    EXPECT_EQ(HostButtonCount(), 3);
+    ASSERT_TRUE(table.Refresh());
+    ASSERT_EQ(table.states.size(), 1u);
+    EXPECT_EQ(table.states[0].hWnd, stays.Window32());
+    EXPECT_EQ(table.states[0].tips, "three");
+    stays.Close();
+}
+
+TEST_F(TrayReaderTest, WithoutTheHostTheTableStaysAsItWas) {
+    const std::wstring exe = CopyProgram(ToolPath(L"demo_icons.exe"), folder, L"owner_kept.exe");
+    DemoIcons owner;
+    ASSERT_TRUE(owner.Start(exe, folder + L"\\owner.log", {L"kept"}));
+    TrayIconStateTable table;
+    ASSERT_TRUE(table.Refresh());
+    ASSERT_EQ(table.states.size(), 1u);
+    table.states[0].bShow = 0;
+    TrayIconState gone;  // a record whose executable does not run
+    gone.path = "C:\\nowhere\\gone.exe";
+    gone.tips = "gone";
+    gone.bShow = 0;
+    gone.hWnd = 0x1234;
+    table.Append(gone);
+
+    host.Stop();
+    ASSERT_EQ(HostToolbar(), nullptr);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(table.Refresh());
+        ASSERT_EQ(table.states.size(), 2u);
+        EXPECT_EQ(table.states[0].tips, "kept");
+        EXPECT_EQ(table.states[0].bShow, 0);
+        EXPECT_EQ(table.states[1].path, gone.path);
+    }
+    EXPECT_FALSE(table.processPaths.empty());
+    owner.Close();
+}
+
+TEST_F(TrayReaderTest, HidingAndShowingInTheOwnersName) {
+    const std::wstring exe = CopyProgram(ToolPath(L"demo_icons.exe"), folder, L"owner_toggled.exe");
+    DemoIcons owner;
+    ASSERT_TRUE(owner.Start(exe, folder + L"\\owner.log", {L"first", L"second"}, 0x8042, 3));
+    TrayIconStateTable table;
+    ASSERT_TRUE(table.Refresh());
+    ASSERT_EQ(table.states.size(), 2u);
+    ASSERT_EQ(table.states[0].uID, 3u);
+
+    // Hide: the host's button goes; the record stays hidden while its owner runs.
+    table.states[0].bShow = 0;
+    EXPECT_TRUE(table.SetIconVisibility(0, NIM_DELETE));
+    EXPECT_EQ(HostButtonCount(), 1);
+    EXPECT_FALSE(table.SetIconVisibility(0, NIM_DELETE)) << "the host holds no such icon any more";
+    ASSERT_TRUE(table.Refresh());
+    ASSERT_EQ(table.states.size(), 2u);
+    EXPECT_EQ(table.states[0].bShow, 0);
+    EXPECT_EQ(table.states[0].tips, "first");
+
+    // Show: the button comes back and the owner again receives its callback.
+    table.states[0].bShow = 1;
+    EXPECT_TRUE(table.SetIconVisibility(0, NIM_ADD));
+    EXPECT_EQ(HostButtonCount(), 2);
+    EXPECT_FALSE(table.SetIconVisibility(0, NIM_ADD)) << "the icon is already there";
+    ASSERT_TRUE(HostClick(owner.Window32(), 3, WM_LBUTTONDOWN));
+    EXPECT_TRUE(owner.WaitForLog("callback uID=3 mouse=0x201"));
+
+    ASSERT_TRUE(table.Refresh());
+    ASSERT_EQ(table.states.size(), 2u);
+    EXPECT_EQ(table.states[0].tips, "first");
+    EXPECT_EQ(table.states[0].uCallbackMessage, 0x8042u);
+
+    // A long tooltip reaches the host cut to 127 bytes without splitting a
+    // double-byte character: 126 letters and then 中 (2 bytes) keep 126.
+    table.states[1].tips = std::string(126, 'x') + "\xD6\xD0";
+    EXPECT_TRUE(table.SetIconVisibility(1, NIM_DELETE));
+    EXPECT_TRUE(table.SetIconVisibility(1, NIM_ADD));
+    ASSERT_TRUE(table.Refresh());
+    ASSERT_EQ(table.states.size(), 2u);
+    EXPECT_EQ(table.states[1].tips, std::string(126, 'x'));
+
+    EXPECT_FALSE(table.SetIconVisibility(2, NIM_ADD)) << "no record 2";
+    owner.Close();
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// Test side of the notification-area host and the demo icon programs.
+#include "tray_test_programs.h"
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "tools/tray_host_protocol.h"
+
+namespace traytest {
+
+namespace {
+
+// Polls `done` every 20 ms for up to `milliseconds`.
+template <typename Predicate>
+bool WaitFor(Predicate done, int milliseconds = 5000) {
+    for (int waited = 0; waited <= milliseconds; waited += 20) {
+        if (done()) return true;
+        Sleep(20);
+    }
+    return false;
+}
+
+std::wstring QuoteArgument(const std::wstring& argument) {
+    std::wstring quoted = L"\"";
+    for (wchar_t c : argument) {
+        if (c == L'"') quoted += L'\\';
+        quoted += c;
+    }
+    return quoted + L"\"";
+}
+
+}  // namespace
+
+std::wstring ToolPath(const wchar_t* fileName) {
+    // The build passes the tools folder as a Unix path; Wine shows the root as Z:.
+    std::string folder = QUILLMERE_TOOLS_DIR;
+    std::wstring path = L"Z:";
+    for (char c : folder) path += c == '/' ? L'\\' : static_cast<wchar_t>(c);
+    return path + L"\\" + fileName;
+}
+
+std::wstring ScratchFolder() {
+    static int serial = 0;
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    std::wstring folder = std::wstring(temp) + L"tray_tests_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+                          std::to_wstring(++serial);
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return folder;
+}
+
+std::wstring CopyProgram(const std::wstring& source, const std::wstring& folder, const wchar_t* fileName) {
+    std::wstring target = folder + L"\\" + fileName;
+    CopyFileW(source.c_str(), target.c_str(), FALSE);
+    return target;
+}
+
+std::string ReadWholeFile(const std::wstring& path) {
+    std::string text;
+    if (FILE* file = _wfopen(path.c_str(), L"rb")) {
+        char buffer[4096];
+        size_t got;
+        while ((got = fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+        fclose(file);
+    }
+    return text;
+}
+
+std::string AsciiLower(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+std::string Narrow(const std::wstring& text, UINT codePage) {
+    int size = WideCharToMultiByte(codePage, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string result(size > 0 ? size : 1, '\0');
+    WideCharToMultiByte(codePage, 0, text.c_str(), -1, &result[0], size, nullptr, nullptr);
+    result.resize(strlen(result.c_str()));
+    return result;
+}
+
+bool ChildProgram::Start(const std::wstring& exe, const std::vector<std::wstring>& arguments) {
+    Kill();
+    std::wstring commandLine = QuoteArgument(exe);
+    for (const std::wstring& argument : arguments) commandLine += L" " + QuoteArgument(argument);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    return CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                          &info_) != FALSE;
+}
+
+void ChildProgram::Close(HWND window) {
+    if (!info_.hProcess) return;
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    WaitForSingleObject(info_.hProcess, 5000);
+    Kill();
+}
+
+void ChildProgram::Kill() {
+    if (!info_.hProcess) return;
+    if (WaitForSingleObject(info_.hProcess, 0) != WAIT_OBJECT_0) {
+        TerminateProcess(info_.hProcess, 1);
+        WaitForSingleObject(info_.hProcess, 5000);
+    }
+    CloseHandle(info_.hThread);
+    CloseHandle(info_.hProcess);
+    info_ = {};
+}
+
+bool ChildProgram::Running() const {
+    return info_.hProcess && WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+bool TrayHost::Start(const std::wstring& logPath) {
+    if (!program_.Start(ToolPath(L"tray_host.exe"), {L"--log", logPath})) return false;
+    return WaitFor([this] {
+        HWND tray = FindWindowA("Shell_TrayWnd", nullptr);
+        DWORD owner = 0;
+        if (tray) GetWindowThreadProcessId(tray, &owner);
+        if (owner != program_.ProcessId() || !HostToolbar()) return false;
+        tray_ = tray;
+        return true;
+    }, 15000);
+}
+
+void TrayHost::Stop() {
+    program_.Close(tray_);
+    tray_ = nullptr;
+}
+
+bool DemoIcons::Start(const std::wstring& exe, const std::wstring& logPath, const std::vector<std::wstring>& tips,
+                      uint32_t callbackMessage, uint32_t firstId) {
+    logPath_ = logPath;
+    DeleteFileW(logPath.c_str());
+    std::vector<std::wstring> arguments = {L"--log", logPath, L"--callback", std::to_wstring(callbackMessage),
+                                           L"--first-id", std::to_wstring(firstId)};
+    arguments.insert(arguments.end(), tips.begin(), tips.end());
+    if (!program_.Start(exe, arguments) || !WaitForLog("ready hwnd=")) return false;
+    const std::string log = Log();
+    unsigned window = 0;
+    sscanf(log.c_str() + log.find("ready hwnd="), "ready hwnd=0x%X", &window);
+    window_ = reinterpret_cast<HWND>(static_cast<intptr_t>(static_cast<int32_t>(window)));
+    return window != 0;
+}
+
+bool DemoIcons::WaitForLog(const std::string& text) const {
+    return WaitFor([&] { return Log().find(text) != std::string::npos; });
+}
+
+HWND HostToolbar() {
+    HWND window = FindWindowA("Shell_TrayWnd", nullptr);
+    if (window) window = FindWindowExA(window, nullptr, "TrayNotifyWnd", nullptr);
+    if (window) window = FindWindowExA(window, nullptr, "SysPager", nullptr);
+    if (window) window = FindWindowExA(window, nullptr, "ToolbarWindow32", nullptr);
+    return window;
+}
+
+int HostButtonCount() {
+    HWND toolbar = HostToolbar();
+    return toolbar ? static_cast<int>(SendMessageW(toolbar, TB_BUTTONCOUNT, 0, 0)) : -1;
+}
+
+bool HostClick(uint32_t owner, uint32_t uID, uint32_t mouseMessage) {
+    HWND tray = FindWindowA("Shell_TrayWnd", nullptr);
+    TrayHostClick click = {owner, uID, mouseMessage};
+    COPYDATASTRUCT data = {TrayHostClickRequest, sizeof click, &click};
+    return tray && SendMessageW(tray, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)) != 0;
+}
+
+}  // namespace traytest

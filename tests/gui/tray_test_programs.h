@@ -1,0 +1,84 @@
+// Starting and stopping the notification-area host and the demo icon programs
+// from a Windows test or benchmark, and talking to the host.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace traytest {
+
+// Windows path of a program built into the tools folder, e.g. L"tray_host.exe".
+std::wstring ToolPath(const wchar_t* fileName);
+// A fresh folder of this process under the temporary folder.
+std::wstring ScratchFolder();
+// Copies `source` to `folder`\`fileName`; returns the copy's path.
+std::wstring CopyProgram(const std::wstring& source, const std::wstring& folder, const wchar_t* fileName);
+std::string ReadWholeFile(const std::wstring& path);
+// Lower-cased copy of ASCII letters; enough to compare Wine's paths.
+std::string AsciiLower(std::string text);
+std::string Narrow(const std::wstring& text, UINT codePage = CP_ACP);
+
+// A started program, stopped by its process handle when the object goes.
+class ChildProgram {
+public:
+    ChildProgram() = default;
+    ~ChildProgram() { Kill(); }
+    ChildProgram(const ChildProgram&) = delete;
+    ChildProgram& operator=(const ChildProgram&) = delete;
+
+    bool Start(const std::wstring& exe, const std::vector<std::wstring>& arguments);
+    // Posts WM_CLOSE to `window` and waits for the exit; kills after 5 s.
+    void Close(HWND window);
+    // Ends the process at once, as a crash would, and waits for it.
+    void Kill();
+    bool Running() const;
+    DWORD ProcessId() const { return info_.dwProcessId; }
+
+private:
+    PROCESS_INFORMATION info_ = {};
+};
+
+// The notification-area host, with its log.
+class TrayHost {
+public:
+    // Starts the host and waits until its "Shell_TrayWnd" is the newest.
+    bool Start(const std::wstring& logPath);
+    void Stop();
+    HWND Tray() const { return tray_; }
+    DWORD ProcessId() const { return program_.ProcessId(); }
+
+private:
+    ChildProgram program_;
+    HWND tray_ = nullptr;
+};
+
+// A demo icon program with its icons added.
+class DemoIcons {
+public:
+    // Starts `exe` with the tips and waits until it has added its icons.
+    bool Start(const std::wstring& exe, const std::wstring& logPath, const std::vector<std::wstring>& tips,
+               uint32_t callbackMessage = 0x8001, uint32_t firstId = 1);
+    void Close() { program_.Close(window_); }
+    void Kill() { program_.Kill(); }
+    HWND Window() const { return window_; }
+    uint32_t Window32() const { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window_)); }
+    std::string Log() const { return ReadWholeFile(logPath_); }
+    // Waits up to 5 s for `text` to appear in the log.
+    bool WaitForLog(const std::string& text) const;
+
+private:
+    ChildProgram program_;
+    std::wstring logPath_;
+    HWND window_ = nullptr;
+};
+
+// The host's toolbar (the newest "Shell_TrayWnd"'s), or null.
+HWND HostToolbar();
+int HostButtonCount();
+// Asks the host to click an icon; true when the host holds it.
+bool HostClick(uint32_t owner, uint32_t uID, uint32_t mouseMessage);
+
+}  // namespace traytest

@@ -1,0 +1,136 @@
+// demo_icons: a program with notification icons, for tests and the demo.
+//
+// Usage:
+//   demo_icons.exe [--log FILE] [--callback MESSAGE] [--first-id N] TIP...
+//       Adds one notification icon per TIP (uIDs N, N+1, ...; N defaults to 1)
+//       through Shell_NotifyIconA, with the tooltip in the ANSI code page and
+//       callback MESSAGE (default 0x8001, decimal or 0x-hex). In a TIP,
+//       \uXXXX stands for that UTF-16 code unit ('\u4e2d\u6587' is Chinese):
+//       Wine may decode a Unix command line in another character set. Writes to FILE
+//       (UTF-8), one line each:
+//         add uID=1 -> ok|failed
+//         ready hwnd=0x0001002A pid=123
+//         callback uID=1 mouse=0x201
+//         exit
+//       Runs until its window receives WM_CLOSE (find it by the hwnd in the
+//       log, or as the top-level window of class "DemoIconsOwner" of its
+//       process); then it deletes its icons and exits with code 0.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwctype>
+#include <string>
+#include <vector>
+
+namespace {
+
+FILE* logFile = nullptr;
+UINT callbackMessage = 0x8001;
+UINT firstId = 1;
+std::vector<std::string> tips;  // ANSI code page
+
+void Log(const char* format, ...) {
+    if (!logFile) return;
+    va_list args;
+    va_start(args, format);
+    vfprintf(logFile, format, args);
+    va_end(args);
+    fputc('\n', logFile);
+    fflush(logFile);
+}
+
+// A command-line tip with its \uXXXX escapes replaced by those characters:
+// Wine may decode a Unix command line in another character set than the one
+// it was written in, so shell scripts pass non-ASCII text escaped.
+std::wstring Unescape(const wchar_t* text) {
+    std::wstring result;
+    for (const wchar_t* p = text; *p; ++p) {
+        if (p[0] == L'\\' && p[1] == L'u' && iswxdigit(p[2]) && iswxdigit(p[3]) && iswxdigit(p[4]) &&
+            iswxdigit(p[5])) {
+            result += static_cast<wchar_t>(wcstoul(std::wstring(p + 2, 4).c_str(), nullptr, 16));
+            p += 5;
+        } else {
+            result += *p;
+        }
+    }
+    return result;
+}
+
+std::string ToAnsi(const wchar_t* escaped) {
+    const std::wstring text = Unescape(escaped);
+    int size = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string result(size > 0 ? size : 1, '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, &result[0], size, nullptr, nullptr);
+    result.resize(strlen(result.c_str()));
+    return result;
+}
+
+BOOL NotifyIcon(HWND window, DWORD action, UINT index) {
+    NOTIFYICONDATAA data = {};
+    data.cbSize = sizeof data;
+    data.hWnd = window;
+    data.uID = firstId + index;
+    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    data.uCallbackMessage = callbackMessage;
+    data.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+    strncpy(data.szTip, tips[index].c_str(), sizeof data.szTip - 1);
+    return Shell_NotifyIconA(action, &data);
+}
+
+LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == callbackMessage) {
+        Log("callback uID=%u mouse=0x%X", static_cast<unsigned>(wParam), static_cast<unsigned>(lParam));
+        return 0;
+    }
+    switch (message) {
+    case WM_CLOSE:
+        for (UINT i = 0; i < tips.size(); ++i) NotifyIcon(window, NIM_DELETE, i);
+        DestroyWindow(window);
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+int main() {
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    for (int i = 1; i < argc; ++i) {
+        if (wcscmp(argv[i], L"--log") == 0 && i + 1 < argc) logFile = _wfopen(argv[++i], L"w");
+        else if (wcscmp(argv[i], L"--callback") == 0 && i + 1 < argc) callbackMessage = wcstoul(argv[++i], nullptr, 0);
+        else if (wcscmp(argv[i], L"--first-id") == 0 && i + 1 < argc) firstId = wcstoul(argv[++i], nullptr, 0);
+        else tips.push_back(ToAnsi(argv[i]));
+    }
+
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = OwnerProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"DemoIconsOwner";
+    RegisterClassW(&windowClass);
+    HWND window = CreateWindowExW(0, L"DemoIconsOwner", L"demo_icons", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
+                                  nullptr, nullptr, nullptr, nullptr);
+    if (!window) return 1;
+    for (UINT i = 0; i < tips.size(); ++i) {
+        Log("add uID=%u -> %s", firstId + i, NotifyIcon(window, NIM_ADD, i) ? "ok" : "failed");
+    }
+    Log("ready hwnd=0x%08X pid=%lu", static_cast<unsigned>(reinterpret_cast<uintptr_t>(window)),
+        GetCurrentProcessId());
+
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    Log("exit");
+    if (logFile) fclose(logFile);
+    return 0;
+}

@@ -1,0 +1,13 @@
+// Character-aware operations on multibyte text of the ANSI code page: a
+// double-byte character (lead byte and the byte after it) is never split, and
+// a search never matches from the middle of one.
+#pragma once
+
+#include <string>
+
+// The longest prefix of `text` of at most `maxBytes` bytes that ends on a
+// character boundary.
+std::string CutAnsiText(const std::string& text, size_t maxBytes);
+
+// True when `needle` occurs in `haystack` starting at a character boundary.
+bool ContainsAnsiText(const std::string& haystack, const std::string& needle);

@@ -1,0 +1,35 @@
+// Lifetime of the icons taken from owners' executables.
+#include "trayicons/fallback_icon_cache.h"
+
+#include <set>
+
+#include "trayicons/tray_icon_state.h"
+
+FallbackIconCache::~FallbackIconCache() {
+    if (destroy_) {
+        for (const auto& entry : icons_) destroy_(entry.second);
+    }
+}
+
+uint32_t FallbackIconCache::Find(const std::string& path) const {
+    auto found = icons_.find(path);
+    return found == icons_.end() ? 0 : found->second;
+}
+
+void FallbackIconCache::Add(const std::string& path, uint32_t icon) {
+    if (icon != 0) icons_.emplace(path, icon);
+}
+
+void FallbackIconCache::ReleaseUnused(const std::vector<TrayIconState>& records) {
+    if (icons_.empty()) return;
+    std::set<uint32_t> inUse;
+    for (const TrayIconState& record : records) inUse.insert(record.hIcon);
+    for (auto it = icons_.begin(); it != icons_.end();) {
+        if (inUse.count(it->second)) {
+            ++it;
+            continue;
+        }
+        if (destroy_) destroy_(it->second);
+        it = icons_.erase(it);
+    }
+}
