@@ -12,6 +12,8 @@ INT_PTR Dialog::DoModal() {
     hwnd_ = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId_), parent_,
                                DialogProc, reinterpret_cast<LPARAM>(this));
     if (!hwnd_) return -1;
+    // A modal dialog shows itself even when its template is not visible.
+    if (!IsWindowVisible(hwnd_)) ShowWindow(hwnd_, SW_SHOWNORMAL);
     // A modal dialog keeps its owner disabled while it runs.
     const bool ownerWasEnabled = parent_ && IsWindowEnabled(parent_);
     if (ownerWasEnabled) EnableWindow(parent_, FALSE);

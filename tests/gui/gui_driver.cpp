@@ -159,6 +159,39 @@ bool ReadListView(HWND list, DWORD pid, int columns, ListViewContents& out) {
     return ok;
 }
 
+bool ListRowCenter(HWND list, DWORD pid, int row, POINT& point) {
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process) return false;
+    bool ok = false;
+    {
+        RemoteBuffer buffer(process, sizeof(RECT));
+        RECT rect = {};
+        rect.left = LVIR_BOUNDS;
+        SIZE_T done = 0;
+        if (buffer.Address() && WriteProcessMemory(process, buffer.Address(), &rect, sizeof rect, &done) &&
+            SendMessageA(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(buffer.Address())) &&
+            ReadProcessMemory(process, buffer.Address(), &rect, sizeof rect, &done)) {
+            // The middle of the path column, well inside the row.
+            point = {rect.left + 200, (rect.top + rect.bottom) / 2};
+            ok = ClientToScreen(list, &point) != FALSE;
+        }
+    }
+    CloseHandle(process);
+    return ok;
+}
+
+void DoubleClickAt(POINT point) {
+    SetCursorPos(point.x, point.y);
+    Sleep(100);
+    INPUT inputs[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        inputs[i].type = INPUT_MOUSE;
+        inputs[i].mi.dwFlags = i % 2 == 0 ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    }
+    SendInput(4, inputs, sizeof(INPUT));
+    Sleep(300);
+}
+
 void BringToFront(HWND hwnd) {
     SetForegroundWindow(hwnd);
     WaitFor([&] { return GetForegroundWindow() == hwnd; }, 2000);

@@ -48,6 +48,11 @@ struct ListViewContents {
 };
 bool ReadListView(HWND list, DWORD pid, int columns, ListViewContents& out);
 
+// The screen point at the middle of a row of a list view in another process.
+bool ListRowCenter(HWND list, DWORD pid, int row, POINT& point);
+// Two left clicks at a screen point, through the system's input queue.
+void DoubleClickAt(POINT point);
+
 // Keyboard input through the system's input queue, to the foreground window.
 void BringToFront(HWND hwnd);
 void PressKey(WORD virtualKey, bool withAlt = false);
