@@ -10,7 +10,7 @@ workdir=${QUILLMERE_RUN_DIR:-$root/build/run}   # the state file Quillmere.xml g
 "$root/tools/install-deps.sh"
 cmake -G Ninja -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" >/dev/null
-ninja -C "$build" --quiet TestQuillmere
+ninja -C "$build" --quiet TestQuillmere tray_host demo_icons
 
 pids=()
 cleanup() {
@@ -19,6 +19,7 @@ cleanup() {
     wine_session_stop
 }
 source "$root/tools/wine-session.sh"
+winepath_of() { printf 'Z:%s' "${1//\//\\}"; }
 trap cleanup EXIT
 
 private_display=
@@ -37,6 +38,32 @@ fi
 export LC_ALL=${QUILLMERE_LOCALE:-zh_CN.UTF-8}
 wine_session_start "$build"
 mkdir -p "$workdir"
+
+# Wine draws its notification area without the toolbar the program reads, so
+# a host of ours stands in for the shell's, and a few demo programs put their
+# icons into it. On Windows the program reads the real shell.
+wait_for_line() {   # FILE TEXT: waits up to 20 s for TEXT in FILE
+    for _ in $(seq 200); do grep -q "$2" "$1" 2>/dev/null && return 0; sleep 0.1; done
+    echo "gave up waiting for '$2' in $1" >&2
+    return 1
+}
+demo="$workdir/demo"
+mkdir -p "$demo"
+rm -f "$demo"/*.log
+"$build/wine_run.sh" "$build/tools/tray_host.exe" --log "$(winepath_of "$demo/host.log")" >/dev/null 2>&1 &
+pids+=($!)
+wait_for_line "$demo/host.log" ready
+cp "$build/tools/demo_icons.exe" "$demo/BackupAgent.exe"
+cp "$build/tools/demo_icons.exe" "$demo/NetHelper.exe"
+"$build/wine_run.sh" "$demo/BackupAgent.exe" --log "$(winepath_of "$demo/backup.log")" \
+    "Backup agent: last backup 10 minutes ago" "Backup agent: 2 files waiting" >/dev/null 2>&1 &
+pids+=($!)
+wait_for_line "$demo/backup.log" ready
+# "网络连接正常" (network connection fine), written as UTF-16 escapes.
+"$build/wine_run.sh" "$demo/NetHelper.exe" --log "$(winepath_of "$demo/net.log")" \
+    '\u7f51\u7edc\u8fde\u63a5\u6b63\u5e38' >/dev/null 2>&1 &
+pids+=($!)
+wait_for_line "$demo/net.log" ready
 
 cd "$workdir"
 if [[ -z "$private_display" ]]; then
