@@ -250,4 +250,46 @@ TEST_F(Manager, AboutBoxOpensFromTheSystemMenu) {
     EXPECT_TRUE(IsWindowVisible(window));
 }
 
+TEST_F(Manager, IconHiddenInAnEarlierRunIsListedAsHiddenAndCanBeShown) {
+    traytest::DemoIcons owner;
+    StartOwner(owner, L"\\owner", L"owner.exe", {L"stays", L"was hidden"});
+    // An earlier run hid icon 2: it is gone from the notification area and the
+    // state file keeps its record.
+    NOTIFYICONDATAA hide = {};
+    hide.cbSize = sizeof hide;
+    hide.hWnd = owner.Window();
+    hide.uID = 2;
+    ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &hide));
+    ASSERT_TRUE(gui::WaitFor([] { return traytest::HostButtonCount() == 1; }, 3000));
+
+    char numbers[200];
+    std::snprintf(numbers, sizeof numbers,
+                  "    <bShow>False</bShow>\r\n    <hWnd>0x%08X</hWnd>\r\n    <hIcon>0x00000000</hIcon>\r\n"
+                  "    <uID>0x00000002</uID>\r\n    <uCallbackMessage>0x00008001</uCallbackMessage>\r\n",
+                  unsigned(owner.Window32()));
+    const std::string path = traytest::Narrow(folder + L"\\owner\\owner.exe");
+    const std::string state = "<?xml version=\"1.0\" encoding=\"GB2312\" standalone=\"yes\"?>\r\n"
+                              "<TrayIconStates>\r\n  <TrayIconState>\r\n    <path>" + path +
+                              "</path>\r\n    <tips>was hidden</tips>\r\n" + numbers +
+                              "  </TrayIconState>\r\n</TrayIconStates>\r\n";
+    FILE* file = _wfopen((folder + L"\\Quillmere.xml").c_str(), L"wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(state.data(), 1, state.size(), file);
+    std::fclose(file);
+
+    StartManager(2);
+    auto rows = Rows();
+    EXPECT_EQ(rows[0][2], "隐藏");
+    EXPECT_EQ(rows[0][4], "was hidden");
+    EXPECT_EQ(rows[1][2], "显示");
+    EXPECT_EQ(rows[1][4], "stays");
+
+    DoubleClickRow(0);
+    ASSERT_TRUE(WaitForState(0, "显示"));
+    EXPECT_TRUE(gui::WaitFor([] { return traytest::HostButtonCount() == 3; }, 3000))
+        << "the owner's two icons and the manager's own";
+    EXPECT_TRUE(traytest::HostClick(owner.Window32(), 2, WM_LBUTTONDOWN));
+    EXPECT_TRUE(owner.WaitForLog("callback uID=2 mouse=0x201"));
+}
+
 }  // namespace
