@@ -73,6 +73,7 @@ struct HostIcon {
 
 FILE* logFile = nullptr;
 HWND toolbar = nullptr;
+HIMAGELIST images = nullptr;
 std::vector<std::unique_ptr<HostIcon>> icons;  // in toolbar order
 int nextCommand = 1;
 
@@ -114,6 +115,16 @@ void InsertButton(int index, HostIcon& icon) {
     SendMessageW(toolbar, TB_INSERTBUTTONW, index, reinterpret_cast<LPARAM>(&button));
 }
 
+// Shows each button with its icon: the image list is laid anew after every
+// change, so that image k belongs to button k.
+void RefreshImages() {
+    ImageList_RemoveAll(images);
+    for (const auto& icon : icons) {
+        const int image = icon->icon ? ImageList_AddIcon(images, icon->icon) : -1;
+        SendMessageW(toolbar, TB_CHANGEBITMAP, icon->command, image >= 0 ? image : I_IMAGENONE);
+    }
+}
+
 // The icon's image, made again in this process from the bits in the message.
 HICON CreateIconFromMessage(const IconMessage& message, DWORD size) {
     const uint64_t pixels = uint64_t(message.iconWidth) * message.iconHeight;
@@ -143,7 +154,9 @@ BOOL HandleIconMessage(DWORD action, const IconMessage& message, DWORD size) {
     BOOL result = TRUE;
     switch (action) {
     case NIM_ADD:
-        if (index >= 0) {
+        // As the shell does, refuse an icon that is already there or whose
+        // owner window no longer exists.
+        if (index >= 0 || !IsWindow(reinterpret_cast<HWND>(static_cast<intptr_t>(message.hWnd)))) {
             result = FALSE;
             break;
         }
@@ -179,6 +192,7 @@ BOOL HandleIconMessage(DWORD action, const IconMessage& message, DWORD size) {
     default:
         break;  // focus and version requests need nothing of a host
     }
+    if (result) RefreshImages();
     Log("%s hwnd=0x%08X uID=%u flags=0x%X callback=0x%X icon=%ux%u tip=%s -> %s",
         action == NIM_ADD ? "add" : action == NIM_MODIFY ? "modify" : action == NIM_DELETE ? "delete" : "other",
         owner, message.uID, message.uFlags, message.uCallbackMessage,
@@ -291,6 +305,12 @@ int RunHost(const wchar_t* logPath) {
         return 1;
     }
     SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    images = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 0, 16);
+    SendMessageW(toolbar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
+    // A font with Chinese glyphs, so that Chinese tooltips show on the buttons.
+    HFONT font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"WenQuanYi Micro Hei");
+    SendMessageW(toolbar, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     Log("ready tray=0x%08X toolbar=0x%08X newest=%s", static_cast<unsigned>(reinterpret_cast<uintptr_t>(tray)),
         static_cast<unsigned>(reinterpret_cast<uintptr_t>(toolbar)),
         FindWindowA("Shell_TrayWnd", nullptr) == tray ? "yes" : "no");

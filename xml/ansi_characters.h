@@ -13,4 +13,9 @@ inline int CharacterLength(const char* p, const bool* leadBytes) {
     return (leadBytes[static_cast<unsigned char>(*p)] && p[1] != '\0') ? 2 : 1;
 }
 
+// True when the NUL-terminated text ends with a lead byte that has no byte
+// after it: glued to markup written behind it, that byte would swallow the
+// markup's first byte.
+bool EndsInsideCharacter(const char* text);
+
 }  // namespace ansichars

@@ -112,6 +112,8 @@ TEST_F(TrayReaderTest, OwnerThatExitsLosesItsRecordsAtTheNextRefresh) {
     ASSERT_TRUE(table.Refresh());
     ASSERT_EQ(table.states.size(), 3u);
 
+    const TrayIconState goneRecord = table.states[0];
+
     // Killed, as a crash would: its buttons stay in the host.
     gone.Kill();
     EXPECT_EQ(HostButtonCount(), 3);
@@ -119,6 +121,14 @@ TEST_F(TrayReaderTest, OwnerThatExitsLosesItsRecordsAtTheNextRefresh) {
     ASSERT_EQ(table.states.size(), 1u);
     EXPECT_EQ(table.states[0].hWnd, stays.Window32());
     EXPECT_EQ(table.states[0].tips, "three");
+
+    // Showing an icon whose owner window is gone fails in the shell and
+    // changes nothing in the table.
+    table.Append(goneRecord);
+    EXPECT_FALSE(table.SetIconVisibility(1, NIM_ADD));
+    EXPECT_EQ(HostButtonCount(), 3);
+    ASSERT_EQ(table.states.size(), 2u);
+    EXPECT_EQ(table.states[1].hWnd, goneRecord.hWnd);
     stays.Close();
 }
 

@@ -84,14 +84,15 @@ std::string Narrow(const std::wstring& text, UINT codePage) {
     return result;
 }
 
-bool ChildProgram::Start(const std::wstring& exe, const std::vector<std::wstring>& arguments) {
+bool ChildProgram::Start(const std::wstring& exe, const std::vector<std::wstring>& arguments,
+                         const std::wstring& workingFolder) {
     Kill();
     std::wstring commandLine = QuoteArgument(exe);
     for (const std::wstring& argument : arguments) commandLine += L" " + QuoteArgument(argument);
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
-    return CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                          &info_) != FALSE;
+    return CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                          workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &info_) != FALSE;
 }
 
 void ChildProgram::Close(HWND window) {

@@ -29,7 +29,9 @@ public:
     ChildProgram(const ChildProgram&) = delete;
     ChildProgram& operator=(const ChildProgram&) = delete;
 
-    bool Start(const std::wstring& exe, const std::vector<std::wstring>& arguments);
+    // Starts `exe` in `workingFolder` (empty: this process's).
+    bool Start(const std::wstring& exe, const std::vector<std::wstring>& arguments,
+               const std::wstring& workingFolder = std::wstring());
     // Posts WM_CLOSE to `window` and waits for the exit; kills after 5 s.
     void Close(HWND window);
     // Ends the process at once, as a crash would, and waits for it.

@@ -1,0 +1,227 @@
+// Reading a document file: byte-order mark, declared or detected encoding,
+// NUL removal, byte swapping and conversion into the working encoding.
+#include "encoding/document_file.h"
+
+#include "encoding/text_encoding.h"
+#include "platform/file_error.h"
+#include "platform/text_services.h"
+#include "xml/xml_document.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int32_t HeadBytes = 1024;   // enough for a mark and a declaration
+constexpr size_t MessageBufferBytes = 100;
+
+struct ByteOrderMark {
+    const char* bytes;
+    int32_t length;
+    const char* encoding;
+    DocumentFlags flag;
+};
+
+// Tested in this order.
+const ByteOrderMark ByteOrderMarkTable[] = {
+    {"\xEF\xBB\xBF", 3, "UTF-8", FileUtf8Bom},
+    {"\xFF\xFE", 2, "UTF-16LE", FileUtf16Le},
+    {"\xFE\xFF", 2, "UTF-16BE", FileUtf16Be},
+};
+
+constexpr DocumentFlags ByteOrderMarkFlags = FileUtf16Le | FileUtf8Bom | FileUtf16Be;
+
+// The file's size with 64-bit positions, so that a file of 2 GB or more is
+// seen as such instead of wrapping; -1 when it cannot be measured.
+int64_t MeasureFile(std::FILE* file) {
+#ifdef _WIN32
+    if (_fseeki64(file, 0, SEEK_END) != 0) return -1;
+    const int64_t size = _ftelli64(file);
+    if (_fseeki64(file, 0, SEEK_SET) != 0) return -1;
+#else
+    if (fseeko(file, 0, SEEK_END) != 0) return -1;
+    const int64_t size = ftello(file);
+    if (fseeko(file, 0, SEEK_SET) != 0) return -1;
+#endif
+    return size;
+}
+
+// Bytes per unit that ConvertText counts for a source encoding.
+int32_t SourceUnitBytes(const char* encodingName) {
+    switch (EncodingNameToCodePage(encodingName)) {
+        case CodePageUtf16: return 2;
+        case CodePageCodePoints: return 4;
+        default: return 1;
+    }
+}
+
+void LogRead(std::string& report, const std::string& encoding, int32_t length) {
+    CXmlDocument::LogResult(report, "read", encoding.c_str(), LogEncoding | LogLength, length, -1);
+}
+
+}  // namespace
+
+DocumentFile::~DocumentFile() {
+    if (handle) std::fclose(handle);
+}
+
+bool DocumentFile::ReportError(unsigned errorNumber) {
+    std::string message = textsvc::SystemErrorText(errorNumber);
+    // The system's text, line break and NUL must fit the message buffer.
+    if (message.size() + 3 > MessageBufferBytes) message.clear();
+    const size_t lineEnd = message.find_first_of("\r\n");
+    if (lineEnd != std::string::npos) message.resize(lineEnd);
+    CXmlDocument::LogResult(report, "file_error", message.c_str(), LogMessage | LogNumber,
+                            int32_t(errorNumber), -1);
+    return false;
+}
+
+bool DocumentFile::ReportFileError() { return ReportError(filesys::LastFileError()); }
+
+bool DocumentFile::CloseDocumentFile() {
+    if (!handle) return true;
+    const int closed = std::fclose(handle);
+    handle = nullptr;
+    return closed == 0 || ReportFileError();
+}
+
+bool DocumentFile::OpenDocumentFile(const char* path) {
+    report.clear();
+    errno = 0;
+    handle = path ? std::fopen(path, "rb") : nullptr;
+    if (!handle) return ReportFileError();
+    unitSize = 1;
+    const int64_t size = MeasureFile(handle);
+    if (size < 0) return ReportFileError();
+    // Sizes and positions are 32-bit: a larger file is refused, not misread.
+    if (size > INT32_MAX) return ReportError(filesys::ErrorFileTooLarge);
+    fileSize = int32_t(size);
+
+    const int32_t headLength = fileSize < HeadBytes ? fileSize : HeadBytes;
+    if (headLength == 0) {
+        position = 0;
+        return true;
+    }
+    char head[HeadBytes + 1];
+    if (std::fread(head, 1, size_t(headLength), handle) != size_t(headLength)) {
+        return std::ferror(handle) ? ReportFileError() : ReportError(filesys::ErrorHandleEof);
+    }
+    head[headLength] = '\0';
+
+    // Every mark flag is cleared, so the flags describe this file only,
+    // whatever the caller passed in.
+    flags &= ~ByteOrderMarkFlags;
+    int32_t markLength = 0;
+    for (const ByteOrderMark& mark : ByteOrderMarkTable) {
+        if (headLength >= mark.length && std::memcmp(head, mark.bytes, size_t(mark.length)) == 0) {
+            flags |= mark.flag;
+            if (mark.length == 2) unitSize = 2;
+            encoding = mark.encoding;
+            markLength = mark.length;
+            break;
+        }
+    }
+    if (headLength > markLength && std::fseek(handle, markLength, SEEK_SET) != 0) return ReportFileError();
+    if (markLength == 0) encoding = GetDeclaredEncoding(head);
+    if (encoding.empty() && head[0] == '<') encoding = "UTF-8";
+    position = markLength;
+    if (markLength) CXmlDocument::LogResult(report, "bom", nullptr, 0, -1, -1);
+    return true;
+}
+
+bool DocumentFile::ReadRawUnits(void* buffer) {
+    if (blockBytes > 0 && std::fread(buffer, 1, size_t(blockBytes), handle) != size_t(blockBytes)) {
+        return std::ferror(handle) ? ReportFileError() : ReportError(filesys::ErrorHandleEof);
+    }
+    unitCount = blockBytes / unitSize;   // an odd last byte of UTF-16 is not counted
+    position += blockBytes;
+    LogRead(report, encoding, unitCount);
+
+    int32_t kept = 0;
+    if (unitSize == 2) {
+        auto* units = static_cast<uint16_t*>(buffer);
+        for (int32_t i = 0; i < unitCount; ++i)
+            if (units[i] != 0) units[kept++] = units[i];
+    } else {
+        auto* bytes = static_cast<char*>(buffer);
+        for (int32_t i = 0; i < unitCount; ++i)
+            if (bytes[i] != 0) bytes[kept++] = bytes[i];
+    }
+    if (kept != unitCount) {
+        CXmlDocument::LogResult(report, "nulls_removed", nullptr, LogCount, unitCount - kept, -1);
+        unitCount = kept;
+    }
+    if (unitSize == 2 && (flags & FileUtf16Be)) {
+        auto* units = static_cast<uint16_t*>(buffer);
+        for (int32_t i = 0; i < unitCount; ++i) units[i] = uint16_t((units[i] >> 8) | (units[i] << 8));
+        CXmlDocument::LogResult(report, "endian_swap", nullptr, 0, -1, -1);
+    }
+    return true;
+}
+
+void DocumentFile::ConvertIntoWorking(const char* sourceEncoding, const void* units, int32_t count,
+                                      std::string& text) {
+    TextConversion conversion(sourceEncoding, units, count);
+    const int32_t size = conversion.ConvertText(nullptr, "");
+    std::string converted;
+    converted.reserve(size_t(size) + size_t(size) / 100);
+    converted.resize(size_t(size));
+    if (size > 0 && conversion.ConvertText(&converted[0]) != size) converted.clear();
+    text.swap(converted);
+    CXmlDocument::LogResult(report, "converted_to", "", LogEncoding | LogLength, int32_t(text.size()), -1);
+    if (conversion.lossy) CXmlDocument::LogResult(report, "conversion_loss", nullptr, 0, -1, -1);
+}
+
+bool DocumentFile::ReadDocumentText(std::string& text) {
+    report.clear();
+    if (blockBytes <= 0) {
+        blockBytes = 0;
+        LogRead(report, encoding, 0);
+        return true;
+    }
+    const int32_t rest = fileSize - position;
+    if (blockBytes > rest) blockBytes = rest > 0 ? rest : 0;
+
+    if (flags & (FileUtf16Le | FileUtf16Be)) {
+        // Read in 16-bit units whatever set the flag, so that the count handed
+        // to the conversion never exceeds what the bytes read hold.
+        unitSize = 2;
+        std::vector<uint16_t> units(size_t(blockBytes) / 2 + 1);
+        if (!ReadRawUnits(units.data())) return false;
+        ConvertIntoWorking("UTF-16", units.data(), unitCount, text);
+        return true;
+    }
+    if (EncodingsDiffer("", encoding.c_str())) {
+        std::vector<char> bytes(size_t(blockBytes) + 1);
+        if (!ReadRawUnits(bytes.data())) return false;
+        // A declared 16- or 32-bit form read as bytes: whole units only.
+        const int32_t count = unitCount / SourceUnitBytes(encoding.c_str());
+        ConvertIntoWorking(encoding.c_str(), bytes.data(), count, text);
+        return true;
+    }
+
+    const bool detecting = encoding.empty();
+    std::string block;
+    block.reserve(size_t(blockBytes) + size_t(blockBytes) / 100 + 1);
+    block.resize(size_t(blockBytes));
+    if (!ReadRawUnits(&block[0])) return false;
+    block.resize(size_t(unitCount));
+    bool convert = false;
+    if (detecting) {
+        int32_t nonAscii = 0;
+        if (ScanUtf8(unitCount, block.data(), &nonAscii)) {
+            encoding = "UTF-8";
+            CXmlDocument::LogResult(report, "read", "UTF-8", LogUpdate | LogEncoding, -1, -1);
+            convert = nonAscii > 0;
+        }
+    }
+    if (convert) {
+        ConvertIntoWorking("UTF-8", block.data(), unitCount, text);
+    } else {
+        text.swap(block);
+    }
+    if (detecting) CXmlDocument::LogResult(report, "utf8_detection", nullptr, 0, -1, -1);
+    return true;
+}

@@ -1,0 +1,253 @@
+// Generated documents: the tree invariants after every parse of well-formed,
+// mutated and truncated texts, and the editing oracle — after any sequence of
+// AddElement and SetAttribute calls the index equals, record for record, the
+// index a fresh parse of the edited text builds. Fixed seeds keep runs equal.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/text_services.h"
+#include "tests/core/xml_test_support.h"
+#include "xml/xml_document.h"
+
+namespace {
+
+using xmltest::CheckInvariants;
+using xmltest::SnapshotInDocumentOrder;
+
+// A small deterministic generator (the same numbers on every platform).
+class Random {
+public:
+    explicit Random(uint64_t seed) : state_(seed * 6364136223846793005ull + 1442695040888963407ull) {}
+    uint32_t Next(uint32_t bound) {
+        state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
+        return uint32_t((state_ >> 33) % bound);
+    }
+    bool Chance(uint32_t percent) { return Next(100) < percent; }
+    template <size_t N>
+    const char* Pick(const char* const (&items)[N]) { return items[Next(N)]; }
+
+private:
+    uint64_t state_;
+};
+
+const char* const Names[] = {"a", "b", "item", "x:y", "Ab", "r_1", "\xD6\xD0n", "TrayIconState"};
+const char* const AttributeNames[] = {"k", "id", "x", "name", "k2"};
+const char* const TextPieces[] = {"text", " ", "\r\n", "&amp;", "&#65;", "a>b", "\xD6\xD0", "]]", "\"q\"", "'", "\t"};
+const char* const OtherNodes[] = {"<!--c-->", "<?pi x?>", "<![CDATA[<x>&]]>", "<!-- > -->", "<?p a='>'?>"};
+const char* const Values[] = {"v", "", "a b", "x>y", "&lt;", "\xD6\xD0", "1/2", "say \"hi\"", "it's"};
+
+class DocumentGenerator {
+public:
+    explicit DocumentGenerator(Random& random) : random_(random) {}
+
+    std::string Document() {
+        std::string text;
+        if (random_.Chance(40)) text += "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n";
+        if (random_.Chance(20)) text += "<!DOCTYPE r [<!ELEMENT r ANY><!ATTLIST r a CDATA \"x>\">]>";
+        if (random_.Chance(30)) text += random_.Pick(OtherNodes);
+        Element(text, 0);
+        if (random_.Chance(30)) text += "\r\n";
+        return text;
+    }
+
+private:
+    void Attributes(std::string& text) {
+        const uint32_t count = random_.Next(3);
+        for (uint32_t i = 0; i < count; ++i) {
+            text += random_.Chance(80) ? " " : "\r\n  ";
+            text += random_.Pick(AttributeNames);
+            switch (random_.Next(4)) {
+                case 0: text += "=\"" + std::string(random_.Chance(50) ? "v>w" : "1") + "\""; break;
+                case 1: text += "='" + std::string(random_.Chance(50) ? "q\"r" : "") + "'"; break;
+                case 2: text += " = \"s\""; break;
+                default: text += "=u "; break;  // "u/>" would be a value, not an empty tag
+            }
+        }
+    }
+
+    void Element(std::string& text, int depth) {
+        const std::string name = random_.Pick(Names);
+        text += "<" + name;
+        Attributes(text);
+        const uint32_t form = random_.Next(depth >= 5 ? 2 : 4);
+        if (form == 0) {
+            text += random_.Chance(50) ? "/>" : " />";
+            return;
+        }
+        text += ">";
+        if (form == 1) {
+            text += "</" + name + ">";
+            return;
+        }
+        const uint32_t parts = random_.Next(6);
+        for (uint32_t i = 0; i < parts; ++i) {
+            const uint32_t kind = random_.Next(10);
+            if (kind < 4)
+                Element(text, depth + 1);
+            else if (kind < 8)
+                text += random_.Pick(TextPieces);
+            else
+                text += random_.Pick(OtherNodes);
+        }
+        text += "</" + name + (random_.Chance(20) ? " >" : ">");
+    }
+
+    Random& random_;
+};
+
+const char* const MutationPieces[] = {"<", ">", "/", "\"", "'", "=", "<!", "<!-", "<![", "<?", "</", "]]>",
+                                      "-->", "?>", "<a>", "</a>", "<b/>", "\xD6", "\xD6\xD0", "<!D", " ", "&"};
+
+std::string Mutate(Random& random, std::string text) {
+    const uint32_t steps = 1 + random.Next(4);
+    for (uint32_t i = 0; i < steps && !text.empty(); ++i) {
+        const size_t at = random.Next(uint32_t(text.size()));
+        switch (random.Next(4)) {
+            case 0: text.erase(at, 1 + random.Next(6)); break;
+            case 1: text.insert(at, random.Pick(MutationPieces)); break;
+            case 2: text.resize(at); break;
+            default: text.insert(at, text.substr(random.Next(uint32_t(text.size())), random.Next(12))); break;
+        }
+    }
+    return text;
+}
+
+// Runs the body once per ANSI code page that can be set here (natively both;
+// under Windows the system's).
+template <typename Body>
+void ForEachCodePage(Body body) {
+    for (unsigned codePage : {936u, 1252u}) {
+        textsvc::SetAnsiCodePage(codePage);
+        if (textsvc::AnsiCodePage() != codePage) continue;
+        SCOPED_TRACE("code page " + std::to_string(codePage));
+        body(codePage);
+    }
+    textsvc::SetAnsiCodePage(0);
+}
+
+TEST(GeneratedDocuments, ParseKeepsTheTreeInvariants) {
+    ForEachCodePage([](unsigned codePage) {
+        Random random(7 + codePage);
+        DocumentGenerator generator(random);
+        for (int i = 0; i < 500; ++i) {
+            const std::string text = generator.Document();
+            CXmlDocument doc(text.c_str());
+            ASSERT_TRUE(doc.IsWellFormed()) << text << "\n" << doc.resultLog;
+            ASSERT_EQ(CheckInvariants(doc), "") << text;
+        }
+    });
+}
+
+TEST(GeneratedDocuments, MalformedTextsStillGiveAConsistentIndex) {
+    ForEachCodePage([](unsigned codePage) {
+        Random random(11 + codePage);
+        DocumentGenerator generator(random);
+        for (int i = 0; i < 3000; ++i) {
+            const std::string text = Mutate(random, generator.Document());
+            CXmlDocument doc(text.c_str());
+            ASSERT_EQ(CheckInvariants(doc), "") << text;
+            // Entries in the log are whole, and the log reads as a document.
+            CXmlDocument log(doc.resultLog.c_str());
+            ASSERT_EQ(CheckInvariants(log), "") << doc.resultLog;
+            ASSERT_FALSE(log.Record(0).Has(ElementRecord::IllFormed)) << doc.resultLog;
+        }
+    });
+}
+
+TEST(GeneratedDocuments, BinaryNoiseParses) {
+    Random random(3);
+    for (int i = 0; i < 300; ++i) {
+        std::string text(random.Next(200), ' ');
+        for (char& c : text) c = char(1 + random.Next(255));
+        CXmlDocument doc(text.c_str());
+        ASSERT_EQ(CheckInvariants(doc), "");
+    }
+}
+
+// One random edit; returns a description for failure messages.
+std::string RandomEdit(Random& random, CXmlDocument& doc) {
+    const int32_t elements = doc.nextFreeId - 1;
+    if (random.Chance(25) && elements > 0) {
+        const ElementId id = ElementId(1 + random.Next(uint32_t(elements)));
+        doc.currentId = id;
+        doc.parentId = doc.Record(id).parent;
+        doc.childId = 0;
+        doc.nodeKind = NodeElement;
+        const char* name = random.Pick(AttributeNames);
+        const char* value = random.Pick(Values);
+        EXPECT_TRUE(doc.SetAttribute(id, name, value));
+        return "SetAttribute(" + std::to_string(id) + ", " + name + ", " + value + ")";
+    }
+    // A navigation position: beside an element, inside one (with or without
+    // a child position), or before the first element of a level.
+    doc.childId = 0;
+    doc.nodeKind = NodeElement;
+    const uint32_t where = elements > 0 ? random.Next(4) : 3;
+    if (where <= 1) {
+        const ElementId id = ElementId(1 + random.Next(uint32_t(elements)));
+        doc.currentId = id;
+        doc.parentId = doc.Record(id).parent;
+        if (where == 1 && doc.Record(id).firstChild != 0) {
+            ElementId child = doc.Record(id).firstChild;
+            for (uint32_t n = random.Next(4); n > 0 && doc.Record(child).nextSibling; --n)
+                child = doc.Record(child).nextSibling;
+            doc.childId = child;
+        }
+    } else if (where == 2) {
+        doc.parentId = ElementId(1 + random.Next(uint32_t(elements)));
+        doc.currentId = 0;
+        doc.nodeKind = 0;
+    } else {
+        doc.parentId = 0;
+        doc.currentId = 0;
+        doc.nodeKind = 0;
+    }
+    static const uint32_t FlagBits[] = {InsertCData,          InsertCompact,  InsertSpaceBeforeSlash,
+                                        EscapeKeepReferences, InsertStartTagOnly, EscapeQuotes,
+                                        InsertBefore,         InsertAsChild};
+    uint32_t flags = 0;
+    for (uint32_t bit : FlagBits)
+        if (random.Chance(bit == InsertStartTagOnly ? 10 : 35)) flags |= bit;
+    const char* const contents[] = {nullptr, "", "x", "1<2 & 3>2", "a]]>b", "&amp; &bogus \"q\"", "\xD6\xD0"};
+    const char* content = contents[random.Next(7)];
+    // A start tag written alone reads back as unended only while no end tag
+    // behind it carries its name (else a parse pairs them): give each a name
+    // of its own.
+    static int openCount = 0;
+    const std::string name =
+        (flags & InsertStartTagOnly) ? "open" + std::to_string(++openCount) : std::string(random.Pick(Names));
+    const bool refused = ((flags & InsertAsChild) && doc.currentId == 0) ||
+                         ((flags & InsertStartTagOnly) && content && *content);
+    EXPECT_EQ(doc.AddElement(name.c_str(), content, flags), !refused);
+    char hexFlags[16];
+    std::snprintf(hexFlags, sizeof hexFlags, "0x%X", flags);
+    return "AddElement(" + name + ", " + (content ? content : "null") + ", " + hexFlags + ") at parent " + std::to_string(doc.parentId) + " current " +
+           std::to_string(doc.currentId) + " child " + std::to_string(doc.childId);
+}
+
+TEST(GeneratedDocuments, EditsKeepTheIndexEqualToAFreshParse) {
+    ForEachCodePage([](unsigned codePage) {
+        Random random(29 + codePage);
+        DocumentGenerator generator(random);
+        for (int i = 0; i < 400; ++i) {
+            CXmlDocument doc;
+            if (i % 10 != 0) {  // every tenth starts from an empty document
+                ASSERT_TRUE(doc.SetDocumentText(generator.Document().c_str()));
+            }
+            std::string history;
+            for (int edit = 0; edit < 30; ++edit) {
+                history += RandomEdit(random, doc) + "\n";
+                ASSERT_EQ(CheckInvariants(doc), "") << history << doc.text;
+                CXmlDocument fresh(doc.text.c_str());
+                ASSERT_EQ(SnapshotInDocumentOrder(doc), SnapshotInDocumentOrder(fresh)) << history << doc.text;
+                ASSERT_EQ(doc.nextFreeId, fresh.nextFreeId);
+            }
+        }
+    });
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+# Runs PROGRAM (through EMULATOR when set) with ARGS ("|"-separated) and
+# checks the exit status, the output against the file EXPECT, and the error
+# text against the regular expression EXPECT_ERROR.
+string(REPLACE "|" ";" args "${ARGS}")
+set(command ${PROGRAM})
+if(EMULATOR)
+    set(command ${EMULATOR} ${PROGRAM})
+endif()
+execute_process(COMMAND ${command} ${args} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT code EQUAL EXPECT_CODE)
+    message(FATAL_ERROR "exit status ${code}, expected ${EXPECT_CODE}\n${out}\n${err}")
+endif()
+if(EXPECT)
+    file(READ ${EXPECT} expected)
+    if(NOT out STREQUAL expected)
+        message(FATAL_ERROR "output differs.\n--- got:\n${out}\n--- expected:\n${expected}")
+    endif()
+endif()
+if(EXPECT_ERROR AND NOT err MATCHES "${EXPECT_ERROR}")
+    message(FATAL_ERROR "error text does not match '${EXPECT_ERROR}':\n${err}")
+endif()

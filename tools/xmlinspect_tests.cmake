@@ -1,0 +1,31 @@
+# Tests of the XML inspector: each runs it (under Wine for Windows builds)
+# and compares exit status, output and error text.
+if(NOT QUILLMERE_BUILD_TESTS OR (WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4))
+    return()
+endif()
+enable_testing()
+
+set(xmlinspect_emulator "")
+if(WIN32)
+    set(xmlinspect_emulator ${CMAKE_BINARY_DIR}/wine_run.sh)
+endif()
+set(xmlinspect_data ${PROJECT_SOURCE_DIR}/tests/data/xmlinspect)
+
+# xmlinspect_test(NAME CODE EXPECTED_OUTPUT_FILE ERROR_REGEX ARG...)
+function(xmlinspect_test name code expected error_regex)
+    string(REPLACE ";" "|" joined "${ARGN}")
+    add_test(NAME xmlinspect_${name}
+             COMMAND ${CMAKE_COMMAND} -DEMULATOR=${xmlinspect_emulator} -DPROGRAM=$<TARGET_FILE:xmlinspect>
+                     -DARGS=${joined} -DEXPECT_CODE=${code} -DEXPECT=${expected} -DEXPECT_ERROR=${error_regex}
+                     -P ${CMAKE_CURRENT_SOURCE_DIR}/xmlinspect_check.cmake)
+    set_tests_properties(xmlinspect_${name} PROPERTIES LABELS "tools")
+endfunction()
+
+xmlinspect_test(parse 0 ${xmlinspect_data}/sample.parse.txt "" parse ${xmlinspect_data}/sample.xml)
+xmlinspect_test(parse_broken 0 ${xmlinspect_data}/broken.parse.txt "" parse ${xmlinspect_data}/broken.xml)
+xmlinspect_test(text 0 ${xmlinspect_data}/sample.text.txt "" text ${xmlinspect_data}/sample.xml list item name)
+xmlinspect_test(text_missing 0 ${xmlinspect_data}/found0.txt "" text ${xmlinspect_data}/sample.xml list note)
+xmlinspect_test(text_ignore_case 0 ${xmlinspect_data}/found1.txt ""
+                --ignore-case text ${xmlinspect_data}/sample.xml LIST Item NAME)
+xmlinspect_test(unreadable 2 "" "cannot read" parse ${xmlinspect_data}/no_such_file.xml)
+xmlinspect_test(usage 1 "" "usage: xmlinspect" frobnicate)

@@ -1,0 +1,81 @@
+// Reading the state file back at start: one record per saved icon, in file
+// order, with its saved visibility.
+#include "trayicons/tray_icon_state.h"
+
+#include "xml/xml_document.h"
+
+namespace {
+
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+uint32_t HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return uint32_t(c - '0');
+    if (c >= 'a' && c <= 'f') return uint32_t(c - 'a' + 10);
+    return uint32_t(c - 'A' + 10);
+}
+
+// A hexadecimal number as "%x" reads it: leading white space, an optional
+// "0x" or "0X", then digits up to the first other character. Every field gets
+// its own value: text with no digits, or a number too large for 32 bits,
+// gives 0, never the number read for another field.
+uint32_t ReadHexField(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        if (i + 2 >= text.size() || !IsHexDigit(text[i + 2])) return 0;   // "0x" alone reads as 0
+        i += 2;
+    }
+    uint64_t value = 0;
+    for (; i < text.size() && IsHexDigit(text[i]); ++i) {
+        value = (value << 4) | HexDigitValue(text[i]);
+        if (value > UINT32_MAX) return 0;
+    }
+    return uint32_t(value);
+}
+
+// Appends a record for each "TrayIconState" at the current level, from the
+// current element on.
+void ReadRecords(CXmlDocument& document, TrayIconStateTable& table) {
+    while (document.FindElement("TrayIconState")) {
+        TrayIconState state;
+        document.EnterElement();
+        // A missing child reads the text of whichever element is current.
+        document.FindElement("path");
+        state.path = document.GetElementText();
+        document.FindElement("tips");
+        state.tips = document.GetElementText();
+        document.FindElement("bShow");
+        state.bShow = document.GetElementText() == "True" ? 1 : 0;
+        document.FindElement("hWnd");
+        state.hWnd = ReadHexField(document.GetElementText());
+        document.FindElement("hIcon");
+        state.hIcon = ReadHexField(document.GetElementText());
+        document.FindElement("uID");
+        state.uID = ReadHexField(document.GetElementText());
+        document.FindElement("uCallbackMessage");
+        state.uCallbackMessage = ReadHexField(document.GetElementText());
+        document.LeaveElement();
+        table.Append(state);
+    }
+}
+
+}  // namespace
+
+void TrayIconStateTable::LoadStateFile() {
+    Empty();
+    CXmlDocument document;
+    document.LoadFromFile(StateFileName);   // a missing or bad file leaves no elements
+    const bool found = document.FindElement("TrayIconStates");
+    // A file cut short leaves "TrayIconStates" without its end tag, and the
+    // parse then places the records it held after it, at the top level. They
+    // are read there too, so a truncated file keeps every record before the cut.
+    const bool unended = found && document.Record(document.currentId).Has(ElementRecord::Unended);
+    document.EnterElement();
+    ReadRecords(document, *this);
+    if (unended) {
+        document.LeaveElement();
+        ReadRecords(document, *this);
+    }
+}

@@ -1,0 +1,237 @@
+// Parse: one pass over the nodes of the tokenizer, building the element
+// records and repairing a broken structure instead of stopping.
+//
+// Elements that do not fit the record are not made into elements. A start
+// tag of 4,194,304 bytes or more, or one that would nest 65,536 levels deep,
+// is passed over like malformed markup and reported as "start_tag_too_long"
+// or "nesting_too_deep"; an end tag of 1,024 bytes or more closes nothing
+// and is reported as "end_tag_too_long". Each sets IllFormed, so the result
+// says the document is not well formed, and every record stays exact.
+#include <cstdint>
+#include <vector>
+
+#include "xml/xml_document.h"
+
+namespace {
+
+// Where an open element's name lies in the text. The text does not change
+// during a parse, so the name needs no copy.
+struct OpenName {
+    int32_t offset;
+    int32_t length;
+};
+
+class ElementBuilder {
+public:
+    ElementBuilder(CXmlDocument& document, MarkupScanner& scanner)
+        : doc_(document), index_(*document.index), scanner_(scanner) {
+        open_.reserve(8);
+        open_.push_back({0, 0});  // entry 0 stands for the document and is never matched
+    }
+
+    ElementId Run() {
+        MarkupNode node;
+        for (;;) {
+            switch (scanner_.ReadNode(node)) {
+                case NodeElement: StartElement(node); break;
+                case NodeEndTag: EndElement(node); break;
+                case NodeError:
+                    MarkIllFormed();
+                    if (doc_.resultLog.size() < 1000) doc_.resultLog += node.report;
+                    break;
+                case NodeEndOfText:
+                    if (Depth() > 0) {
+                        MarkIllFormed();
+                        while (Depth() > 0) CloseUnended(int32_t(doc_.text.size()));
+                    }
+                    return firstElement_;
+                default: break;
+            }
+        }
+    }
+
+private:
+    int32_t Depth() const { return int32_t(open_.size()) - 1; }
+    ElementRecord& Rec(ElementId id) { return index_.RecordAt(id); }
+    void MarkIllFormed() { Rec(0).Mark(ElementRecord::IllFormed); }
+    std::string NameAt(const OpenName& name) const {
+        return doc_.text.substr(size_t(name.offset), size_t(name.length));
+    }
+
+    void StartElement(const MarkupNode& node) {
+        if (node.length > ElementRecord::MaxStartTagLength || Depth() > ElementRecord::MaxLevel) {
+            MarkIllFormed();
+            CXmlDocument::LogResult(doc_.resultLog,
+                                    node.length > ElementRecord::MaxStartTagLength ? "start_tag_too_long"
+                                                                                   : "nesting_too_deep",
+                                    nullptr, 0, node.offset, -1);
+            return;
+        }
+        if (doc_.nextFreeId == index_.size) index_.Grow(index_.size + index_.size / 2);
+        const ElementId id = doc_.nextFreeId++;
+        if (firstElement_ == 0) firstElement_ = id;
+
+        ElementRecord& record = Rec(id);
+        record.parent = openElement_;
+        record.nextSibling = 0;
+        record.firstChild = 0;
+        record.levelFlags = 0;
+        record.tagLengths = 0;
+        ElementRecord& parent = Rec(openElement_);
+        if (parent.firstChild == 0) {
+            parent.firstChild = id;
+            record.prevSibling = id;
+            record.Mark(ElementRecord::FirstChild);
+        } else {
+            ElementRecord& first = Rec(parent.firstChild);
+            const ElementId last = first.prevSibling;
+            Rec(last).nextSibling = id;
+            record.prevSibling = last;
+            first.prevSibling = id;
+        }
+        record.SetLevel(Depth());
+        record.start = node.offset;
+        record.SetStartTagLength(node.length);
+        if (node.nodeFlags & EmptyElement) {
+            record.length = node.length;
+            return;
+        }
+        open_.push_back({scanner_.tokenStart, scanner_.TokenLength()});
+        openElement_ = id;
+    }
+
+    void EndElement(const MarkupNode& node) {
+        const char* endName = doc_.text.c_str() + scanner_.tokenStart;
+        const int32_t endLength = scanner_.TokenLength();
+        const bool ignoreCase = (doc_.flags & IgnoreNameCase) != 0;
+        int32_t match = 0;
+        for (int32_t k = Depth(); k > 0; --k) {
+            const OpenName& open = open_[size_t(k)];
+            if (endLength > open.length) continue;
+            const char* openName = doc_.text.c_str() + open.offset;
+            if (CompareNames(openName, endName, endLength, ignoreCase) != 0) continue;
+            if (endLength < open.length && !IsNameMatchTerminator(openName[endLength])) continue;
+            match = k;
+            break;
+        }
+        if (match == 0) {
+            MarkIllFormed();
+            CXmlDocument::LogResult(doc_.resultLog, "lone_end_tag", scanner_.TokenText().c_str(), 0,
+                                    node.offset, -1);
+            return;
+        }
+        if (node.length > ElementRecord::MaxEndTagLength) {
+            MarkIllFormed();
+            CXmlDocument::LogResult(doc_.resultLog, "end_tag_too_long", nullptr, 0, node.offset, -1);
+            return;
+        }
+        if (match < Depth()) {
+            MarkIllFormed();
+            while (Depth() > match) CloseUnended(node.offset + 1);
+        }
+        ElementRecord& closed = Rec(openElement_);
+        closed.length = node.offset + node.length - closed.start;
+        closed.SetEndTagLength(node.length);
+        openElement_ = closed.parent;
+        open_.pop_back();
+    }
+
+    // The innermost open element U covers only its start tag; its children
+    // become its following siblings (one level up, as they now are).
+    void CloseUnended(int32_t endPosition) {
+        const ElementId unended = openElement_;
+        ElementRecord& u = Rec(unended);
+        u.SetEndTagLength(0);
+        u.Mark(ElementRecord::Unended);
+        u.length = u.StartTagLength();
+        const ElementId parentId = u.parent;
+        if (u.firstChild != 0) {
+            const ElementId firstMoved = u.firstChild;
+            ElementRecord& first = Rec(firstMoved);
+            const ElementId lastMoved = first.prevSibling;
+            first.Unmark(ElementRecord::FirstChild);
+            first.prevSibling = unended;
+            u.nextSibling = firstMoved;
+            for (ElementId c = firstMoved; c != 0; c = Rec(c).nextSibling) {
+                Rec(c).parent = parentId;
+                RaiseSubtree(c);
+            }
+            Rec(Rec(parentId).firstChild).prevSibling = lastMoved;
+            u.firstChild = 0;
+        }
+        CXmlDocument::LogResult(doc_.resultLog, "unended_start_tag", NameAt(open_.back()).c_str(), 0, u.start,
+                                endPosition);
+        open_.pop_back();
+        openElement_ = parentId;
+    }
+
+    // One level less for an element and its descendants.
+    void RaiseSubtree(ElementId top) {
+        ElementRecord& t = Rec(top);
+        t.SetLevel(t.Level() - 1);
+        ElementId c = t.firstChild;
+        while (c != 0) {
+            ElementRecord& r = Rec(c);
+            r.SetLevel(r.Level() - 1);
+            if (r.firstChild) {
+                c = r.firstChild;
+                continue;
+            }
+            while (c != top && Rec(c).nextSibling == 0) c = Rec(c).parent;
+            if (c == top) break;
+            c = Rec(c).nextSibling;
+        }
+    }
+
+    CXmlDocument& doc_;
+    ElementIndex& index_;
+    MarkupScanner& scanner_;
+    std::vector<OpenName> open_;
+    ElementId openElement_ = 0;
+    ElementId firstElement_ = 0;
+};
+
+}  // namespace
+
+ElementId CXmlDocument::ParseElements(MarkupScanner& scanner) { return ElementBuilder(*this, scanner).Run(); }
+
+bool CXmlDocument::Parse() {
+    parentId = currentId = childId = 0;
+    nodeKind = nodeOffset = nodeLength = 0;
+    nextFreeId = 1;
+    const size_t textLength = text.size();
+    // Offsets are 32-bit: a longer text is not indexed at all.
+    const bool tooLarge = textLength > size_t(INT32_MAX);
+    const int32_t wanted = tooLarge ? 8 : int32_t(textLength / 64 + 8);
+    // One growth step at most; later records come from growth while parsing.
+    if (index->size < wanted) index->Grow(wanted);
+    ElementRecord& document = index->RecordAt(0);
+    document = ElementRecord{};
+    if (tooLarge) {
+        document.Mark(ElementRecord::IllFormed);
+        LogResult(resultLog, "document_too_large", nullptr, 0, -1, -1);
+    } else if (textLength != 0) {
+        MarkupScanner scanner(text.c_str(), 0, flags);
+        const ElementId root = ParseElements(scanner);
+        ElementRecord& record0 = index->RecordAt(0);
+        record0.length = int32_t(textLength);
+        if (root > 0) {
+            record0.firstChild = root;
+            if (index->RecordAt(root).nextSibling != 0) LogResult(resultLog, "root_has_sibling", nullptr, 0, -1, -1);
+        } else {
+            LogResult(resultLog, "no_root_element", nullptr, 0, -1, -1);
+        }
+    }
+    parentId = currentId = childId = 0;
+    nodeKind = nodeOffset = nodeLength = 0;
+    return IsWellFormed();
+}
+
+bool CXmlDocument::IsWellFormed() const {
+    if (flags & FileWrite) return true;
+    const bool hasRecords = index->size > 0;
+    const ElementRecord* record0 = hasRecords ? &index->RecordAt(0) : nullptr;
+    if (flags & FileRead) return !(record0 && record0->Has(ElementRecord::IllFormed));
+    if (!record0 || record0->Has(ElementRecord::IllFormed) || record0->firstChild == 0) return false;
+    return index->RecordAt(record0->firstChild).nextSibling == 0;
+}

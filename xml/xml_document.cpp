@@ -1,0 +1,21 @@
+#include "xml/xml_document.h"
+
+CXmlDocument::CXmlDocument() : index(new ElementIndex) { SetDocumentText(nullptr); }
+
+CXmlDocument::CXmlDocument(const char* documentText) : index(new ElementIndex) {
+    SetDocumentText(documentText);
+}
+
+CXmlDocument::~CXmlDocument() = default;
+
+bool CXmlDocument::SetDocumentText(const char* documentText) {
+    if (flags & FileModeMask) return false;
+    if (documentText) {
+        text.assign(documentText);
+    } else {
+        text.clear();
+        index->Release();
+    }
+    resultLog.clear();
+    return Parse();
+}
