@@ -1,0 +1,5 @@
+#include "app/about_dialog.h"
+
+#include "resources/resource.h"
+
+CAboutDlg::CAboutDlg(HWND parent) : ui::Dialog(IDD_ABOUTBOX, parent) {}

@@ -1,0 +1,81 @@
+// The program's own notification icon, the system menu's About item, and the
+// minimise and maximise rules.
+#include "app/main_dialog.h"
+
+#include "app/about_dialog.h"
+#include "resources/resource.h"
+
+#include <shellapi.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr UINT OwnIconId = 128;
+constexpr UINT OwnIconMessage = WM_USER + 5;
+// The record that includes the balloon icon: 508 bytes on 32-bit Windows.
+constexpr DWORD NotifyIconDataSize = sizeof(NOTIFYICONDATAA);
+#if defined(_WIN32) && !defined(_WIN64)
+static_assert(sizeof(NOTIFYICONDATAA) == 508, "the 32-bit notification icon record");
+#endif
+
+NOTIFYICONDATAA OwnIconRecord(HWND hwnd) {
+    NOTIFYICONDATAA record;
+    std::memset(&record, 0, sizeof record);
+    record.cbSize = NotifyIconDataSize;
+    record.hWnd = hwnd;
+    record.uID = OwnIconId;
+    record.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    return record;
+}
+
+}  // namespace
+
+void CTestQuillmereDlg::AddAboutMenuItem() {
+    HMENU menu = GetSystemMenu(GetSafeHwnd(), FALSE);
+    if (!menu) return;
+    char text[256] = {};
+    if (LoadStringA(GetModuleHandleA(nullptr), IDS_ABOUTBOX, text, sizeof text) <= 0 || !text[0]) return;
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(menu, MF_STRING, IDM_ABOUTBOX, text);
+}
+
+void CTestQuillmereDlg::AddOwnIcon() {
+    NOTIFYICONDATAA record = OwnIconRecord(GetSafeHwnd());
+    record.uCallbackMessage = OwnIconMessage;
+    record.hIcon = hAppIcon;
+    const char tip[] = "托盘图标管理器";
+    static_assert(sizeof tip <= sizeof record.szTip, "the tooltip fits the record");
+    std::memcpy(record.szTip, tip, sizeof tip);
+    Shell_NotifyIconA(NIM_ADD, &record);
+}
+
+void CTestQuillmereDlg::RemoveOwnIcon() {
+    NOTIFYICONDATAA record = OwnIconRecord(GetSafeHwnd());
+    Shell_NotifyIconA(NIM_DELETE, &record);
+}
+
+void CTestQuillmereDlg::OnOwnIconNotify(WPARAM wParam, LPARAM lParam) {
+    if (wParam != OwnIconId) return;
+    if (lParam != WM_LBUTTONDBLCLK && lParam != WM_RBUTTONDOWN) return;
+    ShowWindow(GetSafeHwnd(), SW_SHOW);
+    SetWindowPos(GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+bool CTestQuillmereDlg::OnSysCommand(WPARAM nID) {
+    switch (nID & 0xFFF0) {
+        case IDM_ABOUTBOX: {
+            CAboutDlg about(GetSafeHwnd());
+            about.DoModal();
+            return true;
+        }
+        case SC_MAXIMIZE:
+            return true;   // the window is never maximised
+        case SC_MINIMIZE:
+            // Hidden entirely, taskbar button included; the own icon brings it back.
+            ShowWindow(GetSafeHwnd(), SW_HIDE);
+            return true;
+        default:
+            return false;
+    }
+}

@@ -1,0 +1,32 @@
+// The application object: sets the platform up and runs the main dialog.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+class CTestQuillmereApp {
+public:
+    CTestQuillmereApp();
+    // Runs the program; FALSE means there is no message loop to enter after it.
+    BOOL InitInstance();
+
+    // The caption of the program's message boxes: the executable's base name.
+    const std::string& Title() const { return title_; }
+    HWND MainWindow() const { return mainWindow_; }
+    void SetMainWindow(HWND hwnd) { mainWindow_ = hwnd; }
+
+private:
+    // Names the key the platform would keep profile settings under; nothing is
+    // stored there.
+    void SetRegistryKey(const char* company) { registryKey_ = company; }
+
+    std::string title_;
+    std::string registryKey_;
+    HWND mainWindow_ = nullptr;
+};
+
+extern CTestQuillmereApp theApp;
+
+// A message box owned by the main window with the program's title as caption.
+int AppMessageBox(const std::string& text, UINT type);

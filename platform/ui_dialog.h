@@ -1,0 +1,50 @@
+// A modal dialog with message dispatch: the small window layer the program is
+// built on. A dialog is created from a dialog template resource and runs its
+// own message loop, so that every message passes PreTranslateMessage before the
+// dialog manager sees it.
+#pragma once
+
+#include <windows.h>
+
+namespace ui {
+
+class Dialog {
+public:
+    explicit Dialog(int templateId, HWND parent = nullptr);
+    virtual ~Dialog();
+    Dialog(const Dialog&) = delete;
+    Dialog& operator=(const Dialog&) = delete;
+
+    // Creates the window, runs the loop until EndDialog, and returns the value
+    // passed to EndDialog (-1 when the window could not be created).
+    INT_PTR DoModal();
+    void EndDialog(INT_PTR result);
+
+    HWND GetSafeHwnd() const { return hwnd_; }
+    HWND GetDlgItem(int id) const { return ::GetDlgItem(hwnd_, id); }
+
+protected:
+    // Called once the window exists: binds controls (DoDataExchange). TRUE
+    // lets the dialog manager put the focus on the first control.
+    virtual BOOL OnInitDialog();
+    virtual void DoDataExchange() {}
+    // TRUE swallows the message; it then goes nowhere.
+    virtual BOOL PreTranslateMessage(MSG* msg);
+    virtual void OnOK() { EndDialog(IDOK); }
+    virtual void OnCancel() { EndDialog(IDCANCEL); }
+    // The message map: returns true when the message was handled, with its
+    // result in `result`; false gives the dialog manager's default processing.
+    virtual bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+private:
+    static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+
+    int templateId_;
+    HWND parent_;
+    HWND hwnd_ = nullptr;
+    bool running_ = false;
+    INT_PTR result_ = -1;
+};
+
+}  // namespace ui

@@ -1,0 +1,83 @@
+#include "platform/ui_list_view.h"
+
+#include <vector>
+
+namespace ui {
+
+bool ImageList::Create(int cx, int cy, UINT flags, int initial, int grow) {
+    DeleteImageList();
+    handle_ = ImageList_Create(cx, cy, flags, initial, grow);
+    return handle_ != nullptr;
+}
+
+void ImageList::DeleteImageList() {
+    if (handle_) ImageList_Destroy(handle_);
+    handle_ = nullptr;
+}
+
+int ImageList::AddIcon(HICON icon) { return handle_ ? ImageList_ReplaceIcon(handle_, -1, icon) : -1; }
+
+int ImageList::Count() const { return handle_ ? ImageList_GetImageCount(handle_) : 0; }
+
+void ListView::SetExtendedStyle(DWORD mask, DWORD style) {
+    SendMessageA(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, mask, style);
+}
+
+int ListView::InsertColumn(int column, const std::string& heading, int format, int width) {
+    LVCOLUMNA col = {};
+    col.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    col.fmt = format;
+    col.cx = width;
+    col.pszText = const_cast<char*>(heading.c_str());
+    col.iSubItem = column;
+    return int(SendMessageA(hwnd_, LVM_INSERTCOLUMNA, column, reinterpret_cast<LPARAM>(&col)));
+}
+
+int ListView::InsertItem(UINT mask, int item, const std::string& text, UINT state, UINT stateMask,
+                         int image, LPARAM param) {
+    LVITEMA row = {};
+    row.mask = mask;
+    row.iItem = item;
+    row.pszText = const_cast<char*>(text.c_str());
+    row.state = state;
+    row.stateMask = stateMask;
+    row.iImage = image;
+    row.lParam = param;
+    return int(SendMessageA(hwnd_, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&row)));
+}
+
+bool ListView::SetItemText(int item, int subItem, const std::string& text) {
+    LVITEMA row = {};
+    row.iSubItem = subItem;
+    row.pszText = const_cast<char*>(text.c_str());
+    return SendMessageA(hwnd_, LVM_SETITEMTEXTA, item, reinterpret_cast<LPARAM>(&row)) != 0;
+}
+
+std::string ListView::GetItemText(int item, int subItem) const {
+    // The control copies at most the buffer's size; grow until the text fits.
+    std::vector<char> buffer(256);
+    for (;;) {
+        LVITEMA row = {};
+        row.iSubItem = subItem;
+        row.pszText = buffer.data();
+        row.cchTextMax = int(buffer.size());
+        const int length = int(SendMessageA(hwnd_, LVM_GETITEMTEXTA, item, reinterpret_cast<LPARAM>(&row)));
+        if (length < int(buffer.size()) - 1 || buffer.size() >= (1u << 20)) return std::string(buffer.data(), length);
+        buffer.resize(buffer.size() * 4);
+    }
+}
+
+int ListView::GetItemCount() const { return int(SendMessageA(hwnd_, LVM_GETITEMCOUNT, 0, 0)); }
+
+bool ListView::DeleteItem(int item) { return SendMessageA(hwnd_, LVM_DELETEITEM, item, 0) != 0; }
+
+HIMAGELIST ListView::SetImageList(HIMAGELIST images, int which) {
+    return reinterpret_cast<HIMAGELIST>(
+        SendMessageA(hwnd_, LVM_SETIMAGELIST, which, reinterpret_cast<LPARAM>(images)));
+}
+
+void ListView::MoveWindow(int x, int y, int width, int height, bool repaint) {
+    ::MoveWindow(hwnd_, x, y, width, height, repaint);
+}
+
+}  // namespace ui

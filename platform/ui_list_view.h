@@ -1,0 +1,51 @@
+// Thin wrappers over the list-view control and image lists, in the ANSI code
+// page like the rest of the program's text.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+
+namespace ui {
+
+class ImageList {
+public:
+    ImageList() = default;
+    ~ImageList() { DeleteImageList(); }
+    ImageList(const ImageList&) = delete;
+    ImageList& operator=(const ImageList&) = delete;
+
+    bool Create(int cx, int cy, UINT flags, int initial, int grow);
+    void DeleteImageList();
+    // Appends an icon; returns its index, or -1 when the list refuses it.
+    int AddIcon(HICON icon);
+    int Count() const;
+    HIMAGELIST GetSafeHandle() const { return handle_; }
+
+private:
+    HIMAGELIST handle_ = nullptr;
+};
+
+class ListView {
+public:
+    void Attach(HWND hwnd) { hwnd_ = hwnd; }
+    HWND GetSafeHwnd() const { return hwnd_; }
+
+    void SetExtendedStyle(DWORD mask, DWORD style);
+    int InsertColumn(int column, const std::string& heading, int format, int width);
+    // Inserts a row with its column 0 text and image; returns its index or -1.
+    int InsertItem(UINT mask, int item, const std::string& text, UINT state, UINT stateMask,
+                   int image, LPARAM param);
+    bool SetItemText(int item, int subItem, const std::string& text);
+    std::string GetItemText(int item, int subItem) const;
+    int GetItemCount() const;
+    bool DeleteItem(int item);
+    HIMAGELIST SetImageList(HIMAGELIST images, int which);
+    void MoveWindow(int x, int y, int width, int height, bool repaint = true);
+
+private:
+    HWND hwnd_ = nullptr;
+};
+
+}  // namespace ui

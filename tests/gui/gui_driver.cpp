@@ -1,0 +1,390 @@
+#include "gui_driver.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <cstdint>
+#include <cstdio>
+
+namespace gui {
+
+bool Program::Start(const std::wstring& commandLine, const std::wstring& workingDirectory) {
+    Stop();
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    std::wstring mutableLine = commandLine;
+    return CreateProcessW(nullptr, &mutableLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                          workingDirectory.empty() ? nullptr : workingDirectory.c_str(), &startup,
+                          &info_) != FALSE;
+}
+
+bool Program::WaitForExit(DWORD timeoutMs) {
+    return !info_.hProcess || WaitForSingleObject(info_.hProcess, timeoutMs) == WAIT_OBJECT_0;
+}
+
+bool Program::Running() const {
+    return info_.hProcess && WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+DWORD Program::ExitCode() const {
+    DWORD code = STILL_ACTIVE;
+    if (info_.hProcess) GetExitCodeProcess(info_.hProcess, &code);
+    return code;
+}
+
+void Program::Stop() {
+    if (!info_.hProcess) return;
+    if (Running()) {
+        TerminateProcess(info_.hProcess, 1);
+        WaitForSingleObject(info_.hProcess, 5000);
+    }
+    CloseHandle(info_.hThread);
+    CloseHandle(info_.hProcess);
+    info_ = {};
+}
+
+namespace {
+
+struct WindowSearch {
+    DWORD pid;
+    const std::wstring* className;
+    const std::wstring* caption;
+    HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND hwnd, LPARAM param) {
+    auto* search = reinterpret_cast<WindowSearch*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid != search->pid || !IsWindowVisible(hwnd)) return TRUE;
+    wchar_t className[256] = {};
+    GetClassNameW(hwnd, className, 256);
+    if (!search->className->empty() && *search->className != className) return TRUE;
+    if (!search->caption->empty() && *search->caption != WindowText(hwnd)) return TRUE;
+    search->found = hwnd;
+    return FALSE;
+}
+
+}  // namespace
+
+HWND WaitForWindow(DWORD pid, const std::wstring& className, const std::wstring& caption,
+                   DWORD timeoutMs) {
+    WindowSearch search = {pid, &className, &caption, nullptr};
+    WaitFor([&] {
+        EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
+        return search.found != nullptr;
+    }, timeoutMs);
+    return search.found;
+}
+
+bool WaitUntilGone(HWND hwnd, DWORD timeoutMs) {
+    return WaitFor([&] { return !IsWindow(hwnd) || !IsWindowVisible(hwnd); }, timeoutMs);
+}
+
+std::wstring WindowText(HWND hwnd) {
+    wchar_t text[1024] = {};
+    GetWindowTextW(hwnd, text, 1024);
+    return text;
+}
+
+namespace {
+
+// Memory inside another process, freed with the object.
+class RemoteBuffer {
+public:
+    RemoteBuffer(HANDLE process, size_t size)
+        : process_(process),
+          address_(VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)) {}
+    ~RemoteBuffer() {
+        if (address_) VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+    }
+    char* Address() const { return static_cast<char*>(address_); }
+
+private:
+    HANDLE process_;
+    void* address_;
+};
+
+constexpr size_t TextCapacity = 1024;
+
+// Sends `message` with an LVITEMA or LVCOLUMNA placed in the target, whose text
+// buffer follows it, and reads the text back.
+template <typename Record>
+bool RemoteText(HWND list, HANDLE process, UINT message, WPARAM wParam, Record record,
+                std::string& text) {
+    RemoteBuffer buffer(process, sizeof(Record) + TextCapacity);
+    if (!buffer.Address()) return false;
+    record.pszText = buffer.Address() + sizeof(Record);
+    record.cchTextMax = int(TextCapacity);
+    SIZE_T done = 0;
+    if (!WriteProcessMemory(process, buffer.Address(), &record, sizeof record, &done)) return false;
+    if (!SendMessageA(list, message, wParam, reinterpret_cast<LPARAM>(buffer.Address())) &&
+        message == LVM_GETCOLUMNA)
+        return false;
+    char bytes[TextCapacity] = {};
+    if (!ReadProcessMemory(process, buffer.Address() + sizeof(Record), bytes, sizeof bytes, &done))
+        return false;
+    bytes[TextCapacity - 1] = 0;
+    text = bytes;
+    return true;
+}
+
+}  // namespace
+
+bool ReadListView(HWND list, DWORD pid, int columns, ListViewContents& out) {
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process) return false;
+    bool ok = true;
+    out = {};
+    for (int c = 0; c < columns && ok; ++c) {
+        LVCOLUMNA column = {};
+        column.mask = LVCF_TEXT;
+        std::string text;
+        ok = RemoteText(list, process, LVM_GETCOLUMNA, c, column, text);
+        out.headings.push_back(text);
+    }
+    const int count = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int r = 0; r < count && ok; ++r) {
+        std::vector<std::string> row;
+        for (int c = 0; c < columns && ok; ++c) {
+            LVITEMA item = {};
+            item.iSubItem = c;
+            std::string text;
+            ok = RemoteText(list, process, LVM_GETITEMTEXTA, r, item, text);
+            row.push_back(text);
+        }
+        out.rows.push_back(row);
+    }
+    CloseHandle(process);
+    return ok;
+}
+
+bool ListRowCenter(HWND list, DWORD pid, int row, POINT& point) {
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process) return false;
+    bool ok = false;
+    {
+        RemoteBuffer buffer(process, sizeof(RECT));
+        RECT rect = {};
+        rect.left = LVIR_BOUNDS;
+        SIZE_T done = 0;
+        if (buffer.Address() && WriteProcessMemory(process, buffer.Address(), &rect, sizeof rect, &done) &&
+            SendMessageA(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(buffer.Address())) &&
+            ReadProcessMemory(process, buffer.Address(), &rect, sizeof rect, &done)) {
+            // The middle of the path column, well inside the row.
+            point = {rect.left + 200, (rect.top + rect.bottom) / 2};
+            ok = ClientToScreen(list, &point) != FALSE;
+        }
+    }
+    CloseHandle(process);
+    return ok;
+}
+
+void DoubleClickAt(POINT point) {
+    SetCursorPos(point.x, point.y);
+    Sleep(100);
+    INPUT inputs[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        inputs[i].type = INPUT_MOUSE;
+        inputs[i].mi.dwFlags = i % 2 == 0 ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    }
+    SendInput(4, inputs, sizeof(INPUT));
+    Sleep(300);
+}
+
+void BringToFront(HWND hwnd) {
+    SetForegroundWindow(hwnd);
+    WaitFor([&] { return GetForegroundWindow() == hwnd; }, 2000);
+}
+
+void PressKey(WORD virtualKey, bool withAlt) {
+    std::vector<INPUT> inputs;
+    auto key = [&](WORD vk, bool up) {
+        INPUT input = {};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = vk;
+        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        inputs.push_back(input);
+    };
+    if (withAlt) key(VK_MENU, false);
+    key(virtualKey, false);
+    key(virtualKey, true);
+    if (withAlt) key(VK_MENU, true);
+    SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
+    Sleep(300);
+}
+
+std::wstring MessageBoxText(HWND box) {
+    // The message of a message box is its static control 0xFFFF.
+    return WindowText(GetDlgItem(box, 0xFFFF));
+}
+
+int DefaultButton(HWND box) {
+    for (int id : {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO}) {
+        HWND button = GetDlgItem(box, id);
+        if (button && (GetWindowLongW(button, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON) return id;
+    }
+    return 0;
+}
+
+void ClickButton(HWND box, int id) {
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
+}
+
+namespace {
+
+uint32_t Crc32(const unsigned char* data, size_t length, uint32_t crc = 0) {
+    static uint32_t table[256];
+    if (!table[1]) {
+        for (uint32_t n = 0; n < 256; ++n) {
+            uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            table[n] = c;
+        }
+    }
+    crc = ~crc;
+    for (size_t i = 0; i < length; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+void PutBigEndian(std::string& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += char((value >> shift) & 0xFF);
+}
+
+void PutChunk(std::string& out, const char* kind, const std::string& data) {
+    PutBigEndian(out, uint32_t(data.size()));
+    std::string body = std::string(kind, 4) + data;
+    out += body;
+    PutBigEndian(out, Crc32(reinterpret_cast<const unsigned char*>(body.data()), body.size()));
+}
+
+// A PNG with uncompressed deflate blocks: no compression library needed.
+std::string EncodePng(int width, int height, const std::vector<unsigned char>& rgb) {
+    std::string raw;
+    for (int y = 0; y < height; ++y) {
+        raw += '\0';
+        raw.append(reinterpret_cast<const char*>(&rgb[size_t(y) * width * 3]), size_t(width) * 3);
+    }
+    std::string zlib = "\x78\x01";
+    uint32_t a = 1, b = 0;
+    for (unsigned char c : raw) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    for (size_t pos = 0; pos < raw.size() || pos == 0; pos += 65535) {
+        const size_t n = std::min<size_t>(65535, raw.size() - pos);
+        zlib += char(pos + n >= raw.size() ? 1 : 0);
+        zlib += char(n & 0xFF);
+        zlib += char(n >> 8);
+        zlib += char(~n & 0xFF);
+        zlib += char((~n >> 8) & 0xFF);
+        zlib.append(raw, pos, n);
+        if (raw.empty()) break;
+    }
+    PutBigEndian(zlib, (b << 16) | a);
+
+    std::string png = "\x89PNG\r\n\x1a\n";
+    std::string header;
+    PutBigEndian(header, uint32_t(width));
+    PutBigEndian(header, uint32_t(height));
+    header += std::string("\x08\x02\x00\x00\x00", 5);
+    PutChunk(png, "IHDR", header);
+    PutChunk(png, "IDAT", zlib);
+    PutChunk(png, "IEND", "");
+    return png;
+}
+
+}  // namespace
+
+bool SaveScreenshot(HWND hwnd, const std::wstring& path) {
+    RECT rect = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (hwnd) GetWindowRect(hwnd, &rect);
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    if (width <= 0 || height <= 0) return false;
+
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+    SelectObject(memory, old);
+
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;   // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    std::vector<unsigned char> bgra(size_t(width) * height * 4);
+    const int lines = GetDIBits(memory, bitmap, 0, height, bgra.data(), &info, DIB_RGB_COLORS);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    if (lines != height) return false;
+
+    std::vector<unsigned char> rgb(size_t(width) * height * 3);
+    for (size_t i = 0, n = size_t(width) * height; i < n; ++i) {
+        rgb[i * 3] = bgra[i * 4 + 2];
+        rgb[i * 3 + 1] = bgra[i * 4 + 1];
+        rgb[i * 3 + 2] = bgra[i * 4];
+    }
+    const std::string png = EncodePng(width, height, rgb);
+    FILE* out = _wfopen(path.c_str(), L"wb");
+    if (!out) return false;
+    const bool written = std::fwrite(png.data(), 1, png.size(), out) == png.size();
+    return std::fclose(out) == 0 && written;
+}
+
+std::wstring ScreenshotFolder() {
+    wchar_t unixPath[1024] = {};
+    if (!GetEnvironmentVariableW(L"QUILLMERE_SCREENSHOTS", unixPath, 1024)) return ExecutableFolder();
+    // A Unix path names drive Z: under Wine.
+    std::wstring folder = unixPath[0] == L'/' ? L"Z:" + std::wstring(unixPath) : std::wstring(unixPath);
+    for (wchar_t& c : folder)
+        if (c == L'/') c = L'\\';
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return folder;
+}
+
+TempFolder::TempFolder(const std::wstring& name) {
+    wchar_t base[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, base);
+    path_ = std::wstring(base) + L"quillmere-" + name + L"-" + std::to_wstring(GetCurrentProcessId());
+    SHFILEOPSTRUCTW remove = {};
+    std::wstring from = path_ + L'\0';
+    remove.wFunc = FO_DELETE;
+    remove.pFrom = from.c_str();
+    remove.fFlags = FOF_NO_UI;
+    SHFileOperationW(&remove);
+    CreateDirectoryW(path_.c_str(), nullptr);
+}
+
+TempFolder::~TempFolder() {
+    SHFILEOPSTRUCTW remove = {};
+    std::wstring from = path_ + L'\0';
+    remove.wFunc = FO_DELETE;
+    remove.pFrom = from.c_str();
+    remove.fFlags = FOF_NO_UI;
+    SHFileOperationW(&remove);
+}
+
+std::string ReadFileBytes(const std::wstring& path) {
+    std::string bytes;
+    FILE* in = _wfopen(path.c_str(), L"rb");
+    if (!in) return bytes;
+    char chunk[4096];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) bytes.append(chunk, n);
+    std::fclose(in);
+    return bytes;
+}
+
+std::wstring ExecutableFolder() {
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path);
+    return folder.substr(0, folder.find_last_of(L"\\/"));
+}
+
+}  // namespace gui

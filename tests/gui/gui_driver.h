@@ -1,0 +1,98 @@
+// Drives real programs from a GUI test: starts them, finds their windows,
+// reads their list views across the process boundary, sends keys, answers
+// message boxes and takes screenshots.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace gui {
+
+// A program started by a test; stopped by its process when the test ends.
+class Program {
+public:
+    Program() = default;
+    ~Program() { Stop(); }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Starts `commandLine` in `workingDirectory`; false when it cannot start.
+    bool Start(const std::wstring& commandLine, const std::wstring& workingDirectory);
+    // Waits for the process to end; false on time-out.
+    bool WaitForExit(DWORD timeoutMs);
+    bool Running() const;
+    DWORD ExitCode() const;
+    DWORD Id() const { return info_.dwProcessId; }
+    HANDLE Handle() const { return info_.hProcess; }
+    // Ends the process if it still runs.
+    void Stop();
+
+private:
+    PROCESS_INFORMATION info_ = {};
+};
+
+// The first visible top-level window of process `pid` with this class and
+// caption (empty: any), waiting up to `timeoutMs`. Null on time-out.
+HWND WaitForWindow(DWORD pid, const std::wstring& className, const std::wstring& caption,
+                   DWORD timeoutMs);
+// Waits until `hwnd` is gone or hidden; false on time-out.
+bool WaitUntilGone(HWND hwnd, DWORD timeoutMs);
+std::wstring WindowText(HWND hwnd);
+
+// A list view of another process, read with the target's own buffers.
+struct ListViewContents {
+    std::vector<std::string> headings;             // bytes in the target's code page
+    std::vector<std::vector<std::string>> rows;    // rows[r][column]
+};
+bool ReadListView(HWND list, DWORD pid, int columns, ListViewContents& out);
+
+// The screen point at the middle of a row of a list view in another process.
+bool ListRowCenter(HWND list, DWORD pid, int row, POINT& point);
+// Two left clicks at a screen point, through the system's input queue.
+void DoubleClickAt(POINT point);
+
+// Keyboard input through the system's input queue, to the foreground window.
+void BringToFront(HWND hwnd);
+void PressKey(WORD virtualKey, bool withAlt = false);
+
+// The text of a message box and its buttons.
+std::wstring MessageBoxText(HWND box);
+int DefaultButton(HWND box);
+void ClickButton(HWND box, int id);
+
+// Saves the screen rectangle of `hwnd` (null: the whole screen) as a PNG file.
+bool SaveScreenshot(HWND hwnd, const std::wstring& path);
+// The folder the tests put their screenshots in ($QUILLMERE_SCREENSHOTS), created.
+std::wstring ScreenshotFolder();
+
+// Pumps nothing; just waits, in small steps, for `condition` to hold.
+template <typename Condition>
+bool WaitFor(Condition condition, DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (condition()) return true;
+        if (GetTickCount() - start > timeoutMs) return false;
+        Sleep(50);
+    }
+}
+
+// A fresh empty folder under the temporary folder, removed with its contents
+// when the object goes.
+class TempFolder {
+public:
+    explicit TempFolder(const std::wstring& name);
+    ~TempFolder();
+    const std::wstring& Path() const { return path_; }
+    std::wstring File(const std::wstring& name) const { return path_ + L"\\" + name; }
+
+private:
+    std::wstring path_;
+};
+
+std::string ReadFileBytes(const std::wstring& path);
+// The folder of the running test executable (the build's output folders).
+std::wstring ExecutableFolder();
+
+}  // namespace gui

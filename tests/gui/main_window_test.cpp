@@ -1,0 +1,147 @@
+// The main window of the real program under Wine: caption, list, keyboard
+// rules and the exit sequence with its state file.
+#include "gui_driver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::wstring WindowsPath(const char* unixPath) {
+    std::wstring path = L"Z:";
+    for (const char* p = unixPath; *p; ++p) path += *p == '/' ? L'\\' : wchar_t(static_cast<unsigned char>(*p));
+    return path;
+}
+
+const std::wstring ProgramPath = WindowsPath(QUILLMERE_PROGRAM_PATH);
+const wchar_t* const MainCaption = L"系统托盘图标管理器";
+const DWORD StartTimeout = 20000;
+const DWORD ExitTimeout = 15000;
+
+const std::string EmptyStateFile =
+    "<?xml version=\"1.0\" encoding=\"GB2312\" standalone=\"yes\"?>\r\n"
+    "<TrayIconStates>\r\n"
+    "</TrayIconStates>\r\n";
+
+class MainWindow : public ::testing::Test {
+protected:
+    MainWindow() : folder(TestName()) {}
+
+    static std::wstring TestName() {
+        const char* name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        return std::wstring(name, name + strlen(name));
+    }
+
+    HWND Start() {
+        EXPECT_TRUE(program.Start(L"\"" + ProgramPath + L"\"", folder.Path()));
+        HWND window = gui::WaitForWindow(program.Id(), L"#32770", MainCaption, StartTimeout);
+        EXPECT_NE(window, nullptr) << "no main window";
+        return window;
+    }
+
+    HWND WaitForQuestion(DWORD timeoutMs = 10000) {
+        return gui::WaitForWindow(program.Id(), L"#32770", L"提示", timeoutMs);
+    }
+
+    gui::TempFolder folder;
+    gui::Program program;
+};
+
+TEST_F(MainWindow, ShowsCaptionAndIconListAndClosesWithThreeLineStateFile) {
+    HWND window = Start();
+    ASSERT_NE(window, nullptr);
+    HWND list = GetDlgItem(window, 1000);
+    ASSERT_NE(list, nullptr);
+    wchar_t className[64] = {};
+    GetClassNameW(list, className, 64);
+    EXPECT_STREQ(className, L"SysListView32");
+
+    gui::ListViewContents contents;
+    ASSERT_TRUE(gui::ReadListView(list, program.Id(), 5, contents));
+    const std::vector<std::string> headings = {"图标", "标识", "状态", "应用程序路径", "提示信息"};
+    EXPECT_EQ(contents.headings, headings);
+
+    // After a resize the list fills the client area less a margin of 10 pixels.
+    SetWindowPos(window, nullptr, 0, 0, 700, 500, SWP_NOMOVE | SWP_NOZORDER);
+    RECT client, listRect;
+    GetClientRect(window, &client);
+    GetWindowRect(list, &listRect);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&listRect), 2);
+    EXPECT_EQ(listRect.left, 10);
+    EXPECT_EQ(listRect.top, 10);
+    EXPECT_EQ(listRect.right, client.right - 10);
+    EXPECT_EQ(listRect.bottom, client.bottom - 10);
+
+    Sleep(1500);   // let a refresh or two run and the window settle
+    gui::SaveScreenshot(window, gui::ScreenshotFolder() + L"\\main_window.png");
+
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program.WaitForExit(ExitTimeout)) << "WM_CLOSE with nothing hidden ends the program";
+    EXPECT_EQ(gui::ReadFileBytes(folder.File(L"Quillmere.xml")), EmptyStateFile);
+}
+
+TEST_F(MainWindow, EscapeAndEnterLeaveItOpenWhileAltF4ClosesIt) {
+    HWND window = Start();
+    ASSERT_NE(window, nullptr);
+    gui::BringToFront(window);
+    gui::PressKey(VK_ESCAPE);
+    gui::PressKey(VK_RETURN);
+    SetFocus(nullptr);
+    gui::PressKey(VK_ESCAPE);
+    Sleep(1000);
+    EXPECT_TRUE(IsWindowVisible(window)) << "Escape and Enter must not end the window";
+    EXPECT_TRUE(program.Running());
+
+    // The same keyboard path does reach the window: Alt+F4 closes it.
+    gui::BringToFront(window);
+    gui::PressKey(VK_F4, true);
+    EXPECT_TRUE(program.WaitForExit(ExitTimeout));
+    EXPECT_EQ(gui::ReadFileBytes(folder.File(L"Quillmere.xml")), EmptyStateFile);
+}
+
+TEST_F(MainWindow, FailedSaveAsksAndNoKeepsTheWindowOpen) {
+    // A directory standing where the state file goes makes the save fail.
+    ASSERT_TRUE(CreateDirectoryW(folder.File(L"Quillmere.xml").c_str(), nullptr));
+    HWND window = Start();
+    ASSERT_NE(window, nullptr);
+
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    HWND box = WaitForQuestion();
+    ASSERT_NE(box, nullptr) << "a failed save is reported";
+    EXPECT_NE(gui::MessageBoxText(box).find(L"无法保存状态文件 Quillmere.xml"), std::wstring::npos);
+    EXPECT_EQ(gui::DefaultButton(box), IDNO);
+    gui::SaveScreenshot(nullptr, gui::ScreenshotFolder() + L"\\save_failed.png");
+    gui::ClickButton(box, IDNO);
+    ASSERT_TRUE(gui::WaitUntilGone(box, 5000));
+    Sleep(1500);
+    EXPECT_TRUE(program.Running());
+    EXPECT_TRUE(IsWindowVisible(window));
+
+    // With the obstacle gone the next close saves and ends.
+    ASSERT_TRUE(RemoveDirectoryW(folder.File(L"Quillmere.xml").c_str()));
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program.WaitForExit(ExitTimeout));
+    EXPECT_EQ(gui::ReadFileBytes(folder.File(L"Quillmere.xml")), EmptyStateFile);
+}
+
+TEST_F(MainWindow, FailedSaveAndYesExitsLeavingNoStateFile) {
+    ASSERT_TRUE(CreateDirectoryW(folder.File(L"Quillmere.xml").c_str(), nullptr));
+    HWND window = Start();
+    ASSERT_NE(window, nullptr);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    HWND box = WaitForQuestion();
+    ASSERT_NE(box, nullptr);
+    gui::ClickButton(box, IDYES);
+    EXPECT_TRUE(program.WaitForExit(ExitTimeout));
+    EXPECT_EQ(GetFileAttributesW(folder.File(L"Quillmere.xml.tmp").c_str()), INVALID_FILE_ATTRIBUTES)
+        << "no temporary file is left behind";
+}
+
+TEST_F(MainWindow, EndingSessionSavesTheStateFileWithoutAsking) {
+    HWND window = Start();
+    ASSERT_NE(window, nullptr);
+    SendMessageW(window, WM_ENDSESSION, TRUE, 0);
+    EXPECT_EQ(gui::ReadFileBytes(folder.File(L"Quillmere.xml")), EmptyStateFile);
+    EXPECT_EQ(WaitForQuestion(2000), nullptr) << "no question when the session ends";
+}
+
+}  // namespace

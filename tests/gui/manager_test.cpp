@@ -1,0 +1,295 @@
+// The whole program under Wine, with the notification-area host and demo icon
+// programs standing in for the shell and other programs: the rows, hiding and
+// showing by double-click, the refusal, the exit question, the own icon, the
+// system menu.
+#include "gui_driver.h"
+#include "tray_test_programs.h"
+
+#include <gtest/gtest.h>
+
+#include <shellapi.h>
+
+#include <memory>
+
+namespace {
+
+std::wstring WindowsPath(const char* unixPath) {
+    std::wstring path = L"Z:";
+    for (const char* p = unixPath; *p; ++p) path += *p == '/' ? L'\\' : wchar_t(static_cast<unsigned char>(*p));
+    return path;
+}
+
+std::wstring Wide(const std::string& ansi) {
+    std::wstring wide(ansi.size(), L'\0');
+    wide.resize(MultiByteToWideChar(CP_ACP, 0, ansi.data(), int(ansi.size()), &wide[0], int(wide.size())));
+    return wide;
+}
+
+const std::wstring ProgramPath = WindowsPath(QUILLMERE_PROGRAM_PATH);
+constexpr UINT OwnIconId = 128;
+
+class Manager : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A folder of this test alone: the manager keeps its state file there.
+        const char* name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        scratch.reset(new gui::TempFolder(std::wstring(name, name + strlen(name))));
+        folder = scratch->Path();
+        ASSERT_TRUE(host.Start(folder + L"\\host.log"));
+    }
+
+    void TearDown() override {
+        if (window && program.Running()) {
+            // Leave nothing hidden behind; close without questions.
+            program.Stop();
+        }
+        host.Stop();
+    }
+
+    // Starts a demo owner of `tips`, copied as `exeName` into `subfolder`.
+    void StartOwner(traytest::DemoIcons& owner, const std::wstring& subfolder, const wchar_t* exeName,
+                    const std::vector<std::wstring>& tips) {
+        const std::wstring where = folder + subfolder;
+        CreateDirectoryW(where.c_str(), nullptr);
+        const std::wstring exe = traytest::CopyProgram(traytest::ToolPath(L"demo_icons.exe"), where, exeName);
+        ASSERT_TRUE(owner.Start(exe, where + L"\\" + exeName + L".log", tips));
+    }
+
+    void StartManager(size_t expectedRows) {
+        ASSERT_TRUE(program.Start(L"\"" + ProgramPath + L"\"", folder));
+        window = gui::WaitForWindow(program.Id(), L"#32770", L"系统托盘图标管理器", 20000);
+        ASSERT_NE(window, nullptr);
+        list = GetDlgItem(window, 1000);
+        ASSERT_TRUE(gui::WaitFor([&] { return Rows().size() == expectedRows; }, 5000))
+            << "rows: " << Rows().size();
+    }
+
+    std::vector<std::vector<std::string>> Rows() {
+        gui::ListViewContents contents;
+        gui::ReadListView(list, program.Id(), 5, contents);
+        return contents.rows;
+    }
+
+    void DoubleClickRow(int row) {
+        POINT point;
+        ASSERT_TRUE(gui::ListRowCenter(list, program.Id(), row, point));
+        gui::DoubleClickAt(point);
+    }
+
+    bool WaitForState(int row, const std::string& state) {
+        return gui::WaitFor([&] {
+            auto rows = Rows();
+            return size_t(row) < rows.size() && rows[row][2] == state;
+        }, 5000);
+    }
+
+    uint32_t Window32() const { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window)); }
+
+    std::unique_ptr<gui::TempFolder> scratch;
+    std::wstring folder;
+    traytest::TrayHost host;
+    gui::Program program;
+    HWND window = nullptr;
+    HWND list = nullptr;
+};
+
+TEST_F(Manager, ListsEveryOtherIconAndHidesAndShowsItByDoubleClick) {
+    traytest::DemoIcons owner;
+    StartOwner(owner, L"\\owner", L"owner.exe", {L"first icon", L"中文提示"});
+    StartManager(2);
+    EXPECT_EQ(traytest::HostButtonCount(), 3) << "two demo icons and the manager's own";
+
+    auto rows = Rows();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i][0], std::to_string(i + 1));
+        EXPECT_NE(std::strtoll(rows[i][1].c_str(), nullptr, 10), 0) << "identity of the record's slot";
+        EXPECT_EQ(rows[i][2], "显示");
+        EXPECT_EQ(traytest::AsciiLower(rows[i][3]), traytest::AsciiLower(traytest::Narrow(folder + L"\\owner\\owner.exe")));
+    }
+    EXPECT_EQ(rows[0][4], "first icon");
+    EXPECT_EQ(rows[1][4], "中文提示");
+    EXPECT_NE(rows[0][1], rows[1][1]);
+    gui::SaveScreenshot(window, gui::ScreenshotFolder() + L"\\icon_list.png");
+
+    DoubleClickRow(1);
+    ASSERT_TRUE(WaitForState(1, "隐藏"));
+    EXPECT_TRUE(gui::WaitFor([] { return traytest::HostButtonCount() == 2; }, 3000)) << "the host lost the button";
+    Sleep(2500);   // refreshes run; the hidden record stays listed as hidden
+    rows = Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1][2], "隐藏");
+    EXPECT_EQ(rows[1][4], "中文提示");
+    gui::SaveScreenshot(window, gui::ScreenshotFolder() + L"\\icon_hidden.png");
+
+    DoubleClickRow(1);
+    ASSERT_TRUE(WaitForState(1, "显示"));
+    EXPECT_TRUE(gui::WaitFor([] { return traytest::HostButtonCount() == 3; }, 3000)) << "the button came back";
+    // The owner hears its icon again.
+    EXPECT_TRUE(traytest::HostClick(owner.Window32(), 2, WM_LBUTTONDOWN));
+    EXPECT_TRUE(owner.WaitForLog("callback uID=2 mouse=0x201"));
+}
+
+TEST_F(Manager, RefusesIconsOfExplorerAndChangesNothing) {
+    traytest::DemoIcons owner;
+    StartOwner(owner, L"\\Internet EXPLORER", L"demo.exe", {L"shell icon"});
+    StartManager(1);
+    const auto before = Rows();
+
+    DoubleClickRow(0);
+    HWND box = gui::WaitForWindow(program.Id(), L"#32770", L"TestQuillmere", 5000);
+    ASSERT_NE(box, nullptr) << "the refusal is shown in a box captioned with the program's name";
+    EXPECT_EQ(gui::MessageBoxText(box), L"本程序不对" + Wide(before[0][3]) + L"进程的图标进行操作！");
+    Sleep(300);
+    gui::SaveScreenshot(nullptr, gui::ScreenshotFolder() + L"\\refusal.png");
+    gui::ClickButton(box, IDOK);
+    ASSERT_TRUE(gui::WaitUntilGone(box, 5000));
+
+    EXPECT_EQ(Rows(), before);
+    EXPECT_EQ(traytest::HostButtonCount(), 2);
+}
+
+TEST_F(Manager, ClosingWithHiddenIconsAsksOnceAboutTheFirst) {
+    traytest::DemoIcons first, second;
+    StartOwner(first, L"\\one", L"one.exe", {L"a"});
+    StartOwner(second, L"\\two", L"two.exe", {L"b", L"c"});
+    StartManager(3);
+    DoubleClickRow(1);
+    ASSERT_TRUE(WaitForState(1, "隐藏"));
+    DoubleClickRow(2);
+    ASSERT_TRUE(WaitForState(2, "隐藏"));
+    const auto rows = Rows();
+
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    HWND box = gui::WaitForWindow(program.Id(), L"#32770", L"提示", 5000);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(gui::MessageBoxText(box), Wide(rows[1][3]) + L" 进程的图标被隐藏!!\r\n\r\n是否仍然坚持退出操作？");
+    EXPECT_EQ(gui::DefaultButton(box), IDNO);
+    gui::ClickButton(box, IDNO);
+    ASSERT_TRUE(gui::WaitUntilGone(box, 5000));
+    Sleep(1500);
+    EXPECT_TRUE(program.Running());
+    EXPECT_EQ(Rows(), rows) << "No leaves everything as it was";
+    EXPECT_EQ(GetFileAttributesW((folder + L"\\Quillmere.xml").c_str()), INVALID_FILE_ATTRIBUTES);
+
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    box = gui::WaitForWindow(program.Id(), L"#32770", L"提示", 5000);
+    ASSERT_NE(box, nullptr);
+    gui::ClickButton(box, IDYES);
+    ASSERT_TRUE(program.WaitForExit(15000));
+    EXPECT_FALSE(gui::WaitForWindow(program.Id(), L"#32770", L"提示", 500)) << "one question only";
+
+    const std::string saved = gui::ReadFileBytes(folder + L"\\Quillmere.xml");
+    size_t records = 0, hidden = 0;
+    for (size_t at = 0; (at = saved.find("<TrayIconState>", at)) != std::string::npos; ++at) ++records;
+    for (size_t at = 0; (at = saved.find("<bShow>False</bShow>", at)) != std::string::npos; ++at) ++hidden;
+    EXPECT_EQ(records, 3u);
+    EXPECT_EQ(hidden, 2u);
+    EXPECT_NE(saved.find("<path>" + rows[1][3] + "</path>\r\n    <tips>b</tips>\r\n    <bShow>False</bShow>"),
+              std::string::npos);
+    EXPECT_EQ(traytest::HostButtonCount(), 1) << "the shown demo icon stays; the own icon is removed at exit";
+}
+
+TEST_F(Manager, MinimiseHidesTheWindowAndTheOwnIconBringsItBack) {
+    StartManager(0);
+    ASSERT_TRUE(gui::WaitFor([] { return traytest::HostButtonCount() == 1; }, 3000)) << "the own icon";
+    RECT before;
+    GetWindowRect(window, &before);
+
+    SendMessageW(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    RECT after;
+    GetWindowRect(window, &after);
+    EXPECT_TRUE(EqualRect(&before, &after)) << "the window is never maximised";
+    EXPECT_FALSE(IsZoomed(window));
+
+    SendMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_FALSE(IsWindowVisible(window));
+
+    // A single click and another icon's message do nothing.
+    EXPECT_TRUE(traytest::HostClick(Window32(), OwnIconId, WM_LBUTTONDOWN));
+    Sleep(500);
+    EXPECT_FALSE(IsWindowVisible(window));
+
+    EXPECT_TRUE(traytest::HostClick(Window32(), OwnIconId, WM_LBUTTONDBLCLK));
+    EXPECT_TRUE(gui::WaitFor([&] { return IsWindowVisible(window) != FALSE; }, 3000));
+
+    SendMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_FALSE(IsWindowVisible(window));
+    EXPECT_TRUE(traytest::HostClick(Window32(), OwnIconId, WM_RBUTTONDOWN));
+    EXPECT_TRUE(gui::WaitFor([&] { return IsWindowVisible(window) != FALSE; }, 3000));
+}
+
+TEST_F(Manager, OwnIconReturnsWhenTheNotificationAreaIsCreatedAnew) {
+    StartManager(0);
+    ASSERT_TRUE(gui::WaitFor([] { return traytest::HostButtonCount() == 1; }, 3000));
+
+    host.Stop();
+    ASSERT_TRUE(host.Start(folder + L"\\host2.log"));
+    EXPECT_EQ(traytest::HostButtonCount(), 0);
+    // A shell announces its new notification area to every top-level window.
+    PostMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    EXPECT_TRUE(gui::WaitFor([] { return traytest::HostButtonCount() == 1; }, 5000));
+
+    SendMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_TRUE(traytest::HostClick(Window32(), OwnIconId, WM_LBUTTONDBLCLK));
+    EXPECT_TRUE(gui::WaitFor([&] { return IsWindowVisible(window) != FALSE; }, 3000));
+}
+
+TEST_F(Manager, AboutBoxOpensFromTheSystemMenu) {
+    StartManager(0);
+    PostMessageW(window, WM_SYSCOMMAND, 0x10, 0);
+    HWND about = gui::WaitForWindow(program.Id(), L"#32770", L"关于 TestQuillmere", 5000);
+    ASSERT_NE(about, nullptr);
+    bool versionShown = false;
+    for (HWND child = GetWindow(about, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        versionShown = versionShown || gui::WindowText(child) == L"TestQuillmere，1.0 版";
+    EXPECT_TRUE(versionShown);
+    Sleep(300);
+    gui::SaveScreenshot(about, gui::ScreenshotFolder() + L"\\about.png");
+    gui::ClickButton(about, IDOK);
+    EXPECT_TRUE(gui::WaitUntilGone(about, 5000));
+    EXPECT_TRUE(IsWindowVisible(window));
+}
+
+TEST_F(Manager, IconHiddenInAnEarlierRunIsListedAsHiddenAndCanBeShown) {
+    traytest::DemoIcons owner;
+    StartOwner(owner, L"\\owner", L"owner.exe", {L"stays", L"was hidden"});
+    // An earlier run hid icon 2: it is gone from the notification area and the
+    // state file keeps its record.
+    NOTIFYICONDATAA hide = {};
+    hide.cbSize = sizeof hide;
+    hide.hWnd = owner.Window();
+    hide.uID = 2;
+    ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &hide));
+    ASSERT_TRUE(gui::WaitFor([] { return traytest::HostButtonCount() == 1; }, 3000));
+
+    char numbers[200];
+    std::snprintf(numbers, sizeof numbers,
+                  "    <bShow>False</bShow>\r\n    <hWnd>0x%08X</hWnd>\r\n    <hIcon>0x00000000</hIcon>\r\n"
+                  "    <uID>0x00000002</uID>\r\n    <uCallbackMessage>0x00008001</uCallbackMessage>\r\n",
+                  unsigned(owner.Window32()));
+    const std::string path = traytest::Narrow(folder + L"\\owner\\owner.exe");
+    const std::string state = "<?xml version=\"1.0\" encoding=\"GB2312\" standalone=\"yes\"?>\r\n"
+                              "<TrayIconStates>\r\n  <TrayIconState>\r\n    <path>" + path +
+                              "</path>\r\n    <tips>was hidden</tips>\r\n" + numbers +
+                              "  </TrayIconState>\r\n</TrayIconStates>\r\n";
+    FILE* file = _wfopen((folder + L"\\Quillmere.xml").c_str(), L"wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(state.data(), 1, state.size(), file);
+    std::fclose(file);
+
+    StartManager(2);
+    auto rows = Rows();
+    EXPECT_EQ(rows[0][2], "隐藏");
+    EXPECT_EQ(rows[0][4], "was hidden");
+    EXPECT_EQ(rows[1][2], "显示");
+    EXPECT_EQ(rows[1][4], "stays");
+
+    DoubleClickRow(0);
+    ASSERT_TRUE(WaitForState(0, "显示"));
+    EXPECT_TRUE(gui::WaitFor([] { return traytest::HostButtonCount() == 3; }, 3000))
+        << "the owner's two icons and the manager's own";
+    EXPECT_TRUE(traytest::HostClick(owner.Window32(), 2, WM_LBUTTONDOWN));
+    EXPECT_TRUE(owner.WaitForLog("callback uID=2 mouse=0x201"));
+}
+
+}  // namespace

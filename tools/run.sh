@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Builds TestQuillmere.exe and runs it under Wine.
+# On your X display when DISPLAY is set; otherwise on a private Xvfb display,
+# saving a screenshot of it and saying where.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${QUILLMERE_BUILD_DIR:-$root/build}/win64
+workdir=${QUILLMERE_RUN_DIR:-$root/build/run}   # the state file Quillmere.xml goes here
+
+"$root/tools/install-deps.sh"
+cmake -G Ninja -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" >/dev/null
+ninja -C "$build" --quiet TestQuillmere tray_host demo_icons
+
+pids=()
+cleanup() {
+    local pid
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wine_session_stop
+}
+source "$root/tools/wine-session.sh"
+winepath_of() { printf 'Z:%s' "${1//\//\\}"; }
+trap cleanup EXIT
+
+private_display=
+if [[ -z "${DISPLAY:-}" ]] || ! xdpyinfo >/dev/null 2>&1; then
+    n=70
+    while [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]]; do n=$((n + 1)); done
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    pids+=($!)
+    export DISPLAY=":$n"
+    for _ in $(seq 100); do [[ -e /tmp/.X11-unix/X$n ]] && break; sleep 0.1; done
+    private_display=1
+    echo "No display: running on a private Xvfb display $DISPLAY"
+fi
+
+# Texts as on the machines the program is made for: ANSI code page 936.
+export LC_ALL=${QUILLMERE_LOCALE:-zh_CN.UTF-8}
+wine_session_start "$build"
+mkdir -p "$workdir"
+
+# Wine draws its notification area without the toolbar the program reads, so
+# a host of ours stands in for the shell's, and a few demo programs put their
+# icons into it. On Windows the program reads the real shell.
+wait_for_line() {   # FILE TEXT: waits up to 20 s for TEXT in FILE
+    for _ in $(seq 200); do grep -q "$2" "$1" 2>/dev/null && return 0; sleep 0.1; done
+    echo "gave up waiting for '$2' in $1" >&2
+    return 1
+}
+demo="$workdir/demo"
+mkdir -p "$demo"
+rm -f "$demo"/*.log
+"$build/wine_run.sh" "$build/tools/tray_host.exe" --log "$(winepath_of "$demo/host.log")" >/dev/null 2>&1 &
+pids+=($!)
+wait_for_line "$demo/host.log" ready
+cp "$build/tools/demo_icons.exe" "$demo/BackupAgent.exe"
+cp "$build/tools/demo_icons.exe" "$demo/NetHelper.exe"
+"$build/wine_run.sh" "$demo/BackupAgent.exe" --log "$(winepath_of "$demo/backup.log")" \
+    "Backup agent: last backup 10 minutes ago" "Backup agent: 2 files waiting" >/dev/null 2>&1 &
+pids+=($!)
+wait_for_line "$demo/backup.log" ready
+# "网络连接正常" (network connection fine), written as UTF-16 escapes.
+"$build/wine_run.sh" "$demo/NetHelper.exe" --log "$(winepath_of "$demo/net.log")" \
+    '\u7f51\u7edc\u8fde\u63a5\u6b63\u5e38' >/dev/null 2>&1 &
+pids+=($!)
+wait_for_line "$demo/net.log" ready
+
+cd "$workdir"
+if [[ -z "$private_display" ]]; then
+    "$build/wine_run.sh" "$build/TestQuillmere.exe"
+else
+    "$build/wine_run.sh" "$build/TestQuillmere.exe" &
+    pids+=($!)
+    sleep 8
+    shot="$workdir/screenshot.png"
+    import -window root "$shot"
+    echo "Screenshot of the window: $shot"
+fi

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds everything three ways (native, Windows x86_64, Windows i686) and runs
+# every test: the core natively and under Wine, each under the ANSI code pages
+# 936 and 1252, then the GUI tests under Wine on a private X display.
+# Exits non-zero when anything fails.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${QUILLMERE_BUILD_DIR:-$root/build}
+
+"$root/tools/install-deps.sh"
+
+configure() {
+    local dir=$1
+    shift
+    cmake -G Ninja -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+}
+configure "$build/native"
+configure "$build/win64" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake"
+configure "$build/win32" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"
+for dir in native win64 win32; do
+    echo "== building $dir"
+    ninja -C "$build/$dir" --quiet
+done
+
+source "$root/tools/wine-session.sh"
+trap wine_session_stop EXIT
+
+status=0
+echo "== native tests"
+(cd "$build/native" && ctest --output-on-failure) || status=1
+
+echo "== Windows tests under Wine"
+wine_session_start "$build/win64"
+(cd "$build/win64" && ctest --output-on-failure) || status=1
+
+exit $status
