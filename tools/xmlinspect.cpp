@@ -2,11 +2,16 @@
 //
 //   xmlinspect [--ignore-case] [--acp N] parse FILE
 //   xmlinspect [--ignore-case] [--acp N] text FILE NAME [NAME...]
+//   xmlinspect [--ignore-case] [--acp N] load FILE [--text OUT]
 //
 // "parse" prints whether the file's bytes (taken as they are) are well
 // formed, the result log, and one line per element record. "text" walks
 // down the named elements (FindElement and EnterElement for each name but
 // the last, FindElement for the last) and prints the last one's text.
+// "load" reads the file as the engine reads document files (byte-order mark,
+// declared or detected encoding, conversion into the ANSI code page) and
+// prints the result, the document's flags, the result log and the element
+// lines; --text OUT also writes the loaded text to OUT.
 // --acp chooses the ANSI code page (native builds only; on Windows the
 // system's is used). An unreadable file gives exit status 2.
 #include <cerrno>
@@ -58,12 +63,7 @@ bool ParseFile(const std::string& path, const Options& options, CXmlDocument& do
     return true;
 }
 
-int CommandParse(const Options& options) {
-    if (options.arguments.size() != 1) return -1;
-    CXmlDocument doc;
-    if (!ParseFile(options.arguments[0], options, doc)) return ExitUnreadable;
-    Print(std::string("well_formed ") + (doc.IsWellFormed() ? "1" : "0") + "\n");
-    Print("log " + doc.resultLog + "\n");
+void PrintElementLines(const CXmlDocument& doc) {
     for (ElementId id = 1; id < doc.nextFreeId; ++id) {
         const ElementRecord& r = doc.Record(id);
         char line[256];
@@ -74,6 +74,37 @@ int CommandParse(const Options& options) {
                       int(r.Level()), int(r.start), int(r.length), int(r.StartTagLength()), int(r.EndTagLength()),
                       unsigned(r.Marks()));
         Print(line + doc.GetElementName(id) + "\n");
+    }
+}
+
+int CommandParse(const Options& options) {
+    if (options.arguments.size() != 1) return -1;
+    CXmlDocument doc;
+    if (!ParseFile(options.arguments[0], options, doc)) return ExitUnreadable;
+    Print(std::string("well_formed ") + (doc.IsWellFormed() ? "1" : "0") + "\n");
+    Print("log " + doc.resultLog + "\n");
+    PrintElementLines(doc);
+    return 0;
+}
+
+int CommandLoad(const Options& options) {
+    const auto& args = options.arguments;
+    if (args.size() != 1 && !(args.size() == 3 && args[1] == "--text")) return -1;
+    CXmlDocument doc;
+    doc.flags = options.flags;
+    const bool loaded = doc.LoadFromFile(args[0].c_str());
+    char flags[32];
+    std::snprintf(flags, sizeof flags, "flags 0x%X\n", unsigned(doc.flags));
+    Print(std::string("result ") + (loaded ? "1" : "0") + "\n" + flags);
+    Print("log " + doc.resultLog + "\n");
+    PrintElementLines(doc);
+    if (args.size() == 3) {
+        std::ofstream out(args[2], std::ios::binary);
+        out.write(doc.text.data(), std::streamsize(doc.text.size()));
+        if (!out) {
+            std::fprintf(stderr, "xmlinspect: cannot write %s\n", args[2].c_str());
+            return ExitUnreadable;
+        }
     }
     return 0;
 }
@@ -104,12 +135,14 @@ struct Command {
 const Command Commands[] = {
     {"parse", CommandParse},
     {"text", CommandText},
+    {"load", CommandLoad},
 };
 
 int Usage() {
     std::fprintf(stderr,
                  "usage: xmlinspect [--ignore-case] [--acp N] parse FILE\n"
-                 "       xmlinspect [--ignore-case] [--acp N] text FILE NAME [NAME...]\n");
+                 "       xmlinspect [--ignore-case] [--acp N] text FILE NAME [NAME...]\n"
+                 "       xmlinspect [--ignore-case] [--acp N] load FILE [--text OUT]\n");
     return ExitUsage;
 }
 

@@ -29,3 +29,4 @@ xmlinspect_test(text_ignore_case 0 ${xmlinspect_data}/found1.txt ""
                 --ignore-case text ${xmlinspect_data}/sample.xml LIST Item NAME)
 xmlinspect_test(unreadable 2 "" "cannot read" parse ${xmlinspect_data}/no_such_file.xml)
 xmlinspect_test(usage 1 "" "usage: xmlinspect" frobnicate)
+xmlinspect_test(load_utf16 0 ${xmlinspect_data}/utf16le_bom.load.txt "" load ${xmlinspect_data}/utf16le_bom.xml)
