@@ -305,8 +305,10 @@ TEST(GeneratedDocuments, BinaryNoiseParses) {
     }
 }
 
-// One random edit; returns a description for failure messages.
-std::string RandomEdit(Random& random, CXmlDocument& doc) {
+// One random edit; returns a description for failure messages. With
+// `expectSuccess` every call but the two plain refusals must succeed (on a
+// malformed start tag SetAttribute may refuse).
+std::string RandomEdit(Random& random, CXmlDocument& doc, bool expectSuccess = true) {
     const int32_t elements = doc.nextFreeId - 1;
     if (random.Chance(25) && elements > 0) {
         const ElementId id = ElementId(1 + random.Next(uint32_t(elements)));
@@ -316,7 +318,10 @@ std::string RandomEdit(Random& random, CXmlDocument& doc) {
         doc.nodeKind = NodeElement;
         const char* name = random.Pick(AttributeNames);
         const char* value = random.Pick(Values);
-        EXPECT_TRUE(doc.SetAttribute(id, name, value));
+        const bool done = doc.SetAttribute(id, name, value);
+        if (expectSuccess) {
+            EXPECT_TRUE(done);
+        }
         return "SetAttribute(" + std::to_string(id) + ", " + name + ", " + value + ")";
     }
     // A navigation position: beside an element, inside one (with or without
@@ -359,7 +364,10 @@ std::string RandomEdit(Random& random, CXmlDocument& doc) {
         (flags & InsertStartTagOnly) ? "open" + std::to_string(++openCount) : std::string(random.Pick(Names));
     const bool refused = ((flags & InsertAsChild) && doc.currentId == 0) ||
                          ((flags & InsertStartTagOnly) && content && *content);
-    EXPECT_EQ(doc.AddElement(name.c_str(), content, flags), !refused);
+    const bool added = doc.AddElement(name.c_str(), content, flags);
+    if (expectSuccess) {
+        EXPECT_EQ(added, !refused);
+    }
     char hexFlags[16];
     std::snprintf(hexFlags, sizeof hexFlags, "0x%X", flags);
     return "AddElement(" + name + ", " + (content ? content : "null") + ", " + hexFlags + ") at parent " + std::to_string(doc.parentId) + " current " +
@@ -382,6 +390,23 @@ TEST(GeneratedDocuments, EditsKeepTheIndexEqualToAFreshParse) {
                 CXmlDocument fresh(doc.text.c_str());
                 ASSERT_EQ(SnapshotInDocumentOrder(doc), SnapshotInDocumentOrder(fresh)) << history << doc.text;
                 ASSERT_EQ(doc.nextFreeId, fresh.nextFreeId);
+            }
+        }
+    });
+}
+
+// On malformed documents an edit cannot promise what a new parse would
+// read, but the index it leaves must still hold together.
+TEST(GeneratedDocuments, EditsOnMalformedDocumentsKeepTheInvariants) {
+    ForEachCodePage([](unsigned codePage) {
+        Random random(41 + codePage);
+        DocumentGenerator generator(random);
+        for (int i = 0; i < 300; ++i) {
+            CXmlDocument doc(Mutate(random, generator.Document()).c_str());
+            std::string history;
+            for (int edit = 0; edit < 10; ++edit) {
+                history += RandomEdit(random, doc, false) + "\n";
+                ASSERT_EQ(CheckInvariants(doc), "") << history << doc.text;
             }
         }
     });
