@@ -37,7 +37,7 @@ public:
                 case NodeEndTag: EndElement(node); break;
                 case NodeError:
                     MarkIllFormed();
-                    if (doc_.resultLog.size() < 1000) doc_.resultLog += node.report;
+                    if (doc_.resultLog.size() < CXmlDocument::ResultLogLimit) doc_.resultLog += node.report;
                     break;
                 case NodeEndOfText:
                     if (Depth() > 0) {
