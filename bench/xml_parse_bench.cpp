@@ -60,6 +60,14 @@ std::string DeepNesting() {
     return text + "</root>";
 }
 
+// Start tags that never end: every one is repaired and reported (the
+// report stops growing at its size limit).
+std::string UnclosedNesting() {
+    std::string text = "<root>";
+    while (text.size() < TargetBytes / 8) text += "<open><item/>text";
+    return text;
+}
+
 std::string MixedMarkup() {
     std::string text =
         "<?xml version=\"1.0\"?>\r\n<!DOCTYPE doc [\r\n<!ELEMENT doc ANY>\r\n"
@@ -103,7 +111,7 @@ void ParseTable() {
     const Shape shapes[] = {
         {"state-file records", StateRecords}, {"attribute-heavy", AttributeHeavy},
         {"long text, references", LongText},  {"deep nesting (5000)", DeepNesting},
-        {"comments, PI, CDATA, doctype", MixedMarkup},
+        {"comments, PI, CDATA, doctype", MixedMarkup}, {"unclosed nesting (1 MB)", UnclosedNesting},
     };
     std::printf("%-30s %10s %10s %9s %12s %14s %5s\n", "document", "MB", "elements", "MB/s", "index bytes",
                 "index B/byte", "wf");

@@ -4,6 +4,7 @@
 
 #include "encoding/text_encoding.h"
 #include "platform/file_error.h"
+#include "platform/open_for_reading.h"
 #include "platform/text_services.h"
 #include "xml/xml_document.h"
 
@@ -90,7 +91,7 @@ bool DocumentFile::CloseDocumentFile() {
 bool DocumentFile::OpenDocumentFile(const char* path) {
     report.clear();
     errno = 0;
-    handle = path ? std::fopen(path, "rb") : nullptr;
+    handle = path ? filesys::OpenForReading(path) : nullptr;
     if (!handle) return ReportFileError();
     unitSize = 1;
     const int64_t size = MeasureFile(handle);

@@ -276,6 +276,17 @@ int EncodeUtf8(const char16_t* src, size_t srcLen, char* dst, int dstLen) {
     return int(count);
 }
 
+// The code pages whose WideCharToMultiByte takes no "default used" pointer.
+bool RefusesLossReport(unsigned codePage) {
+    switch (codePage) {
+        case 50220: case 50221: case 50222: case 50225: case 50227: case 50229:
+        case 52936: case 54936: case 65000: case 65001:
+            return true;
+        default:
+            return codePage >= 57002 && codePage <= 57011;
+    }
+}
+
 char16_t LowerWide(char16_t c) {
     if ((c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3AB && c != 0x3A2) ||
         (c >= 0x410 && c <= 0x42F) || (c >= 0xFF21 && c <= 0xFF3A))
@@ -355,6 +366,11 @@ int WideToMultiByte(unsigned codePage, unsigned flags, const char16_t* src, int 
         ++length;
     }
     codePage = Resolve(codePage);
+    // Windows refuses a "default used" request for these code pages; UTF-7 and
+    // UTF-8 are let through, as the Windows side of this layer passes no
+    // request for them and reports no loss.
+    if (usedDefault && codePage != CodePageUtf7 && codePage != CodePageUtf8 && RefusesLossReport(codePage))
+        return Fail(ErrorInvalidParameter);
     if (codePage == CodePageUtf8) {
         int result = EncodeUtf8(src, length, dst, dstLen);
         if (result) lastError = 0;

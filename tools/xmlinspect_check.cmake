@@ -1,5 +1,6 @@
 # Runs PROGRAM (through EMULATOR when set) with ARGS ("|"-separated) and
-# checks the exit status, the output against the file EXPECT, and the error
+# checks the exit status, the output against the file EXPECT (or, when
+# EXPECT starts with "^", against that regular expression), and the error
 # text against the regular expression EXPECT_ERROR.
 string(REPLACE "|" ";" args "${ARGS}")
 set(command ${PROGRAM})
@@ -10,7 +11,11 @@ execute_process(COMMAND ${command} ${args} RESULT_VARIABLE code OUTPUT_VARIABLE 
 if(NOT code EQUAL EXPECT_CODE)
     message(FATAL_ERROR "exit status ${code}, expected ${EXPECT_CODE}\n${out}\n${err}")
 endif()
-if(EXPECT)
+if(EXPECT MATCHES "^\\^")
+    if(NOT out MATCHES "${EXPECT}")
+        message(FATAL_ERROR "output does not match '${EXPECT}':\n${out}")
+    endif()
+elseif(EXPECT)
     file(READ ${EXPECT} expected)
     if(NOT out STREQUAL expected)
         message(FATAL_ERROR "output differs.\n--- got:\n${out}\n--- expected:\n${expected}")

@@ -30,3 +30,10 @@ xmlinspect_test(text_ignore_case 0 ${xmlinspect_data}/found1.txt ""
 xmlinspect_test(unreadable 2 "" "cannot read" parse ${xmlinspect_data}/no_such_file.xml)
 xmlinspect_test(usage 1 "" "usage: xmlinspect" frobnicate)
 xmlinspect_test(load_utf16 0 ${xmlinspect_data}/utf16le_bom.load.txt "" load ${xmlinspect_data}/utf16le_bom.xml)
+
+# The ANSI code page decides where characters end: 0xD5 takes the '<' after
+# it into one character on code page 936, so the end tag is lost there.
+if(NOT WIN32)
+    xmlinspect_test(acp936 0 "^well_formed 0\nlog <unended_start_tag" "" --acp 936 parse ${xmlinspect_data}/lead_byte.xml)
+    xmlinspect_test(acp1252 0 "^well_formed 1\nlog \n" "" --acp 1252 parse ${xmlinspect_data}/lead_byte.xml)
+endif()

@@ -44,14 +44,19 @@ size_t ReferenceLength(const char* text, size_t at, const bool* leadBytes) {
     return i + 1 - at;
 }
 
-const char* Replacement(char c, uint32_t flags) {
+struct Replacement {
+    const char* text;   // null: the character is copied
+    size_t length;
+};
+
+Replacement ReplacementFor(char c, uint32_t flags) {
     switch (c) {
-        case '<': return "&lt;";
-        case '>': return "&gt;";
-        case '&': return "&amp;";
-        case '"': return (flags & EscapeQuotes) ? "&quot;" : nullptr;
-        case '\'': return (flags & EscapeQuotes) ? "&apos;" : nullptr;
-        default: return nullptr;
+        case '<': return {"&lt;", 4};
+        case '>': return {"&gt;", 4};
+        case '&': return {"&amp;", 5};
+        case '"': return (flags & EscapeQuotes) ? Replacement{"&quot;", 6} : Replacement{nullptr, 0};
+        case '\'': return (flags & EscapeQuotes) ? Replacement{"&apos;", 6} : Replacement{nullptr, 0};
+        default: return {nullptr, 0};
     }
 }
 
@@ -71,8 +76,8 @@ std::string EscapeText(const char* text, uint32_t flags) {
             Reserve(out, reserved);
         }
         const char c = text[i];
-        const char* replacement = Replacement(c, flags);
-        if (!replacement) {
+        const Replacement replacement = ReplacementFor(c, flags);
+        if (!replacement.text) {
             const int n = ansichars::CharacterLength(text + i, leadBytes);
             out.append(text + i, static_cast<size_t>(n));
             i += static_cast<size_t>(n);
@@ -89,7 +94,7 @@ std::string EscapeText(const char* text, uint32_t flags) {
                 continue;
             }
         }
-        out.append(replacement);
+        out.append(replacement.text, replacement.length);
         ++i;
     }
     return out;

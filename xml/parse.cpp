@@ -37,12 +37,12 @@ public:
                 case NodeEndTag: EndElement(node); break;
                 case NodeError:
                     MarkIllFormed();
-                    if (doc_.resultLog.size() < 1000) doc_.resultLog += node.report;
+                    if (doc_.resultLog.size() < CXmlDocument::ResultLogLimit) doc_.resultLog += node.report;
                     break;
                 case NodeEndOfText:
                     if (Depth() > 0) {
                         MarkIllFormed();
-                        while (Depth() > 0) CloseUnended(int32_t(doc_.text.size()));
+                        CloseUnendedDownTo(0, int32_t(doc_.text.size()));
                     }
                     return firstElement_;
                 default: break;
@@ -127,7 +127,7 @@ private:
         }
         if (match < Depth()) {
             MarkIllFormed();
-            while (Depth() > match) CloseUnended(node.offset + 1);
+            CloseUnendedDownTo(match, node.offset + 1);
         }
         ElementRecord& closed = Rec(openElement_);
         closed.length = node.offset + node.length - closed.start;
@@ -136,43 +136,67 @@ private:
         open_.pop_back();
     }
 
-    // The innermost open element U covers only its start tag; its children
-    // become its following siblings (one level up, as they now are).
-    void CloseUnended(int32_t endPosition) {
-        const ElementId unended = openElement_;
-        ElementRecord& u = Rec(unended);
-        u.SetEndTagLength(0);
-        u.Mark(ElementRecord::Unended);
-        u.length = u.StartTagLength();
-        const ElementId parentId = u.parent;
-        if (u.firstChild != 0) {
-            const ElementId firstMoved = u.firstChild;
-            ElementRecord& first = Rec(firstMoved);
-            const ElementId lastMoved = first.prevSibling;
-            first.Unmark(ElementRecord::FirstChild);
-            first.prevSibling = unended;
-            u.nextSibling = firstMoved;
-            for (ElementId c = firstMoved; c != 0; c = Rec(c).nextSibling) {
-                Rec(c).parent = parentId;
-                RaiseSubtree(c);
-            }
-            Rec(Rec(parentId).firstChild).prevSibling = lastMoved;
-            u.firstChild = 0;
+    // Closes every open element deeper than `keepDepth` as unended, the
+    // innermost first as far as the reports go. Each such element U covers
+    // only its start tag, and its children become its following siblings;
+    // as the outer ones are closed too, all of them end up, in document
+    // order, as children of the outermost closed element's parent, one or
+    // more levels up. They are moved there in one step, so a deep run of
+    // unclosed elements costs time in proportion to the elements moved, not
+    // to that times the depth.
+    void CloseUnendedDownTo(int32_t keepDepth, int32_t endPosition) {
+        const int32_t closing = Depth() - keepDepth;
+        chain_.resize(size_t(closing));
+        ElementId u = openElement_;
+        for (int32_t k = closing - 1; k >= 0; --k) {  // chain_[0] is the outermost
+            chain_[size_t(k)] = u;
+            u = Rec(u).parent;
         }
-        CXmlDocument::LogResult(doc_.resultLog, "unended_start_tag", NameAt(open_.back()).c_str(), 0, u.start,
-                                endPosition);
-        open_.pop_back();
-        openElement_ = parentId;
+        const ElementId target = u;  // the parent of the outermost closed element
+        for (int32_t k = closing - 1; k >= 0; --k) {
+            const ElementRecord& closed = Rec(chain_[size_t(k)]);
+            CXmlDocument::LogResult(doc_.resultLog, "unended_start_tag",
+                                    NameAt(open_[size_t(keepDepth + 1 + k)]).c_str(), 0, closed.start, endPosition);
+        }
+        ElementId last = chain_[0];
+        for (int32_t k = 0; k < closing; ++k) {
+            const ElementId unended = chain_[size_t(k)];
+            ElementRecord& record = Rec(unended);
+            record.SetEndTagLength(0);
+            record.Mark(ElementRecord::Unended);
+            record.length = record.StartTagLength();
+            record.SetLevel(record.Level() - k);  // its children are moved below
+            last = unended;
+            const ElementId first = record.firstChild;
+            if (first == 0) continue;
+            record.firstChild = 0;
+            record.nextSibling = first;
+            ElementRecord& head = Rec(first);
+            head.Unmark(ElementRecord::FirstChild);
+            head.prevSibling = unended;
+            // The next closed element is the last child here; it is moved
+            // on its own turn.
+            const ElementId next = k + 1 < closing ? chain_[size_t(k + 1)] : 0;
+            for (ElementId c = first; c != 0 && c != next; c = Rec(c).nextSibling) {
+                Rec(c).parent = target;
+                Lift(c, k + 1);
+                last = c;
+            }
+            if (next != 0) Rec(next).parent = target;
+        }
+        Rec(Rec(target).firstChild).prevSibling = last;
+        open_.resize(size_t(keepDepth) + 1);
+        openElement_ = target;
     }
 
-    // One level less for an element and its descendants.
-    void RaiseSubtree(ElementId top) {
+    // `levels` fewer levels for an element and its descendants.
+    void Lift(ElementId top, int32_t levels) {
         ElementRecord& t = Rec(top);
-        t.SetLevel(t.Level() - 1);
+        t.SetLevel(t.Level() - levels);
         ElementId c = t.firstChild;
         while (c != 0) {
             ElementRecord& r = Rec(c);
-            r.SetLevel(r.Level() - 1);
+            r.SetLevel(r.Level() - levels);
             if (r.firstChild) {
                 c = r.firstChild;
                 continue;
@@ -187,6 +211,7 @@ private:
     ElementIndex& index_;
     MarkupScanner& scanner_;
     std::vector<OpenName> open_;
+    std::vector<ElementId> chain_;  // elements being closed as unended, outermost first
     ElementId openElement_ = 0;
     ElementId firstElement_ = 0;
 };

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr size_t LogSizeLimit = 1000;
-
 const char* TextAttributeName(uint32_t logFlags) {
     if (logFlags & LogType) return "type";
     if (logFlags & LogEncoding) return "encoding";
@@ -28,7 +26,7 @@ const char* NumberAttributeName(uint32_t logFlags, int32_t number) {
 
 void CXmlDocument::LogResult(std::string& log, const char* name, const char* value, uint32_t logFlags,
                              int32_t number, int32_t number2) {
-    if (log.size() >= LogSizeLimit) return;
+    if (log.size() >= ResultLogLimit) return;
     CXmlDocument entries(log.c_str());
     if (logFlags & LogUpdate)
         entries.FindElement(name);

@@ -74,6 +74,8 @@ public:
     void LinkElement(ElementId parentElement, ElementId sibling, ElementId added);
 
     // Appends an entry to a result log, or updates the first entry of the name.
+    // A log of ResultLogLimit bytes or more receives nothing further.
+    static constexpr size_t ResultLogLimit = 1000;
     static void LogResult(std::string& log, const char* name, const char* value, uint32_t logFlags,
                           int32_t number, int32_t number2);
 

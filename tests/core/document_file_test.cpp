@@ -150,6 +150,15 @@ TEST(ReadTextFile, MissingFileReportsTheSystemError) {
     EXPECT_FALSE(ReadTextFile(dir.File("missing.xml").c_str(), text));
 }
 
+TEST(ReadTextFile, DirectoryIsRefusedAsAccessDenied) {
+    TempDir dir;
+    const std::string path = dir.File("folder.xml");
+    std::filesystem::create_directory(path);
+    std::string text, log;
+    EXPECT_FALSE(ReadTextFile(path.c_str(), text, &log));
+    EXPECT_EQ(log, FileErrorEntry(5));
+}
+
 TEST(ReadTextFile, FileOfTwoGigabytesIsRefused) {
     TempDir dir;
     const std::string path = dir.Write("huge.xml", "<a/>");

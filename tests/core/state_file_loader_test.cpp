@@ -231,10 +231,9 @@ TEST_F(StateFileLoader, DeepNestingKeepsTheRecordsAround) {
     EXPECT_EQ(table[0].hWnd, 1u);
     EXPECT_EQ(table[1].hWnd, 2u);
 
-    // Unclosed nesting costs the parse time in the square of its depth, so a
-    // smaller depth shows the same: what came before stays.
+    // Unclosed, the nesting swallows nothing that came before it.
     std::string open = std::string(Head) + "<TrayIconStates>\r\n" + RecordText("0x1");
-    for (int i = 0; i < 3000; ++i) open += "<TrayIconState>";
+    for (int i = 0; i < depth; ++i) open += "<TrayIconState>";
     Load(dir, open, table);
     ASSERT_GE(table.Count(), 1u);
     EXPECT_EQ(table[0].hWnd, 1u);

@@ -115,6 +115,19 @@ TEST(TextServices, UnsupportedCodePagesGiveZero) {
     }
 }
 
+TEST(TextServices, DefaultUsedRequestRefusedWhereWindowsRefusesIt) {
+    const char16_t units[] = {'a', 0x4E2D};
+    char out[16];
+    bool used = true;
+    for (unsigned codePage : {50220u, 52936u, 54936u, 57002u}) {
+        EXPECT_EQ(textsvc::WideToMultiByte(codePage, 0, units, 2, out, sizeof out, &used), 0) << codePage;
+        EXPECT_FALSE(used);
+    }
+    // UTF-8 takes the request through this layer and never reports loss.
+    EXPECT_EQ(textsvc::WideToMultiByte(65001, 0, units, 2, out, sizeof out, &used), 4);
+    EXPECT_FALSE(used);
+}
+
 TEST(TextServices, TooSmallBufferFailsAndEmptyInputIsAnError) {
     char16_t one[1];
     EXPECT_EQ(textsvc::MultiByteToWide(936, 0, "ab", 2, one, 1), 0);

@@ -142,6 +142,142 @@ TEST(GeneratedDocuments, ParseKeepsTheTreeInvariants) {
     });
 }
 
+// The parse's element records built the plain way, one repair at a time
+// from the innermost element outward, for comparison with the parse's own.
+std::vector<std::string> ReferenceRecords(const std::string& text, DocumentFlags flags) {
+    struct Rec {
+        int32_t start = 0, length = 0, startTag = 0, endTag = 0, level = 0;
+        uint32_t marks = 0;
+        int32_t parent = 0, first = 0, next = 0, prev = 0;
+    };
+    std::vector<Rec> records(1);
+    struct Open {
+        int32_t id;
+        std::string name;
+    };
+    std::vector<Open> open;
+    auto lower = [&](int32_t top) {  // one level less for a subtree
+        std::vector<int32_t> pending{top};
+        while (!pending.empty()) {
+            const int32_t id = pending.back();
+            pending.pop_back();
+            --records[size_t(id)].level;
+            for (int32_t c = records[size_t(id)].first; c; c = records[size_t(c)].next) pending.push_back(c);
+        }
+    };
+    auto closeUnended = [&]() {
+        const int32_t u = open.back().id;
+        open.pop_back();
+        Rec& r = records[size_t(u)];
+        r.endTag = 0;
+        r.marks |= ElementRecord::Unended;
+        r.length = r.startTag;
+        if (r.first) {
+            const int32_t first = r.first;
+            int32_t last = first;
+            for (int32_t c = first; c; c = records[size_t(c)].next) {
+                records[size_t(c)].parent = r.parent;
+                lower(c);
+                last = c;
+            }
+            records[size_t(first)].marks &= ~ElementRecord::FirstChild;
+            records[size_t(first)].prev = u;
+            r.next = first;
+            r.first = 0;
+            records[size_t(records[size_t(r.parent)].first)].prev = last;
+        }
+    };
+    MarkupScanner scanner(text.c_str(), 0, flags);
+    MarkupNode node;
+    for (;;) {
+        const NodeKind kind = scanner.ReadNode(node);
+        if (kind == NodeEndOfText) break;
+        if (kind == NodeElement) {
+            if (node.length > ElementRecord::MaxStartTagLength || open.size() > size_t(ElementRecord::MaxLevel))
+                continue;
+            const int32_t id = int32_t(records.size());
+            records.emplace_back();
+            const int32_t parent = open.empty() ? 0 : open.back().id;
+            Rec& r = records.back();
+            r.parent = parent;
+            r.level = int32_t(open.size());
+            r.start = node.offset;
+            r.startTag = node.length;
+            Rec& p = records[size_t(parent)];
+            if (p.first == 0) {
+                p.first = id;
+                r.prev = id;
+                r.marks = ElementRecord::FirstChild;
+            } else {
+                const int32_t lastChild = records[size_t(p.first)].prev;
+                records[size_t(lastChild)].next = id;
+                r.prev = lastChild;
+                records[size_t(p.first)].prev = id;
+            }
+            if (node.nodeFlags & EmptyElement)
+                r.length = node.length;
+            else
+                open.push_back({id, scanner.TokenText()});
+        } else if (kind == NodeEndTag) {
+            const std::string name = scanner.TokenText();
+            int32_t match = -1;
+            for (int32_t k = int32_t(open.size()) - 1; k >= 0; --k) {
+                const std::string& s = open[size_t(k)].name;
+                if (name.size() <= s.size() &&
+                    CompareNames(s.c_str(), name.c_str(), int32_t(name.size()), (flags & IgnoreNameCase) != 0) == 0 &&
+                    IsNameMatchTerminator(s.c_str()[name.size()])) {
+                    match = k;
+                    break;
+                }
+            }
+            if (match < 0 || node.length > ElementRecord::MaxEndTagLength) continue;
+            while (int32_t(open.size()) > match + 1) closeUnended();
+            Rec& m = records[size_t(open.back().id)];
+            m.length = node.offset + node.length - m.start;
+            m.endTag = node.length;
+            open.pop_back();
+        }
+    }
+    while (!open.empty()) closeUnended();
+    std::vector<std::string> lines;
+    for (size_t id = 1; id < records.size(); ++id) {
+        const Rec& r = records[id];
+        char line[200];
+        std::snprintf(line, sizeof line, "%zu: start=%d length=%d stl=%d etl=%d level=%d marks=0x%x parent=%d first=%d next=%d prev=%d",
+                      id, r.start, r.length, r.startTag, r.endTag, r.level, r.marks, r.parent, r.first, r.next, r.prev);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> ParsedRecords(const CXmlDocument& doc) {
+    std::vector<std::string> lines;
+    for (ElementId id = 1; id < doc.nextFreeId; ++id) lines.push_back(xmltest::DescribeRecord(doc, id));
+    return lines;
+}
+
+TEST(GeneratedDocuments, RepairCascadesMatchOneRepairAtATime) {
+    const char* const texts[] = {
+        "<r><a><b><c/><d><e/></d>x<f></r>",
+        "<r><a><b><c><d></b><g/></a><h><i></r><j><k>",
+        "<a><a><a><a/><a><a></a></a>",
+        "<x><y><z></y></x>tail<q><w><e/><r><t/>",
+        "<s><p><p><p><p><q/></p><p>",
+    };
+    for (const char* text : texts) {
+        CXmlDocument doc(text);
+        EXPECT_EQ(CheckInvariants(doc), "") << text;
+        EXPECT_EQ(ParsedRecords(doc), ReferenceRecords(text, 0)) << text;
+    }
+    std::string deep = "<top>";
+    for (int i = 0; i < 300; ++i) deep += i % 3 ? "<a><b/>t" : "<c>";
+    deep += "</top><z>";
+    for (int i = 0; i < 300; ++i) deep += "<y><v/>";
+    CXmlDocument doc(deep.c_str());
+    EXPECT_EQ(CheckInvariants(doc), "");
+    EXPECT_EQ(ParsedRecords(doc), ReferenceRecords(deep, 0));
+}
+
 TEST(GeneratedDocuments, MalformedTextsStillGiveAConsistentIndex) {
     ForEachCodePage([](unsigned codePage) {
         Random random(11 + codePage);
@@ -150,6 +286,7 @@ TEST(GeneratedDocuments, MalformedTextsStillGiveAConsistentIndex) {
             const std::string text = Mutate(random, generator.Document());
             CXmlDocument doc(text.c_str());
             ASSERT_EQ(CheckInvariants(doc), "") << text;
+            ASSERT_EQ(ParsedRecords(doc), ReferenceRecords(text, 0)) << text;
             // Entries in the log are whole, and the log reads as a document.
             CXmlDocument log(doc.resultLog.c_str());
             ASSERT_EQ(CheckInvariants(log), "") << doc.resultLog;
@@ -168,8 +305,10 @@ TEST(GeneratedDocuments, BinaryNoiseParses) {
     }
 }
 
-// One random edit; returns a description for failure messages.
-std::string RandomEdit(Random& random, CXmlDocument& doc) {
+// One random edit; returns a description for failure messages. With
+// `expectSuccess` every call but the two plain refusals must succeed (on a
+// malformed start tag SetAttribute may refuse).
+std::string RandomEdit(Random& random, CXmlDocument& doc, bool expectSuccess = true) {
     const int32_t elements = doc.nextFreeId - 1;
     if (random.Chance(25) && elements > 0) {
         const ElementId id = ElementId(1 + random.Next(uint32_t(elements)));
@@ -179,7 +318,10 @@ std::string RandomEdit(Random& random, CXmlDocument& doc) {
         doc.nodeKind = NodeElement;
         const char* name = random.Pick(AttributeNames);
         const char* value = random.Pick(Values);
-        EXPECT_TRUE(doc.SetAttribute(id, name, value));
+        const bool done = doc.SetAttribute(id, name, value);
+        if (expectSuccess) {
+            EXPECT_TRUE(done);
+        }
         return "SetAttribute(" + std::to_string(id) + ", " + name + ", " + value + ")";
     }
     // A navigation position: beside an element, inside one (with or without
@@ -222,7 +364,10 @@ std::string RandomEdit(Random& random, CXmlDocument& doc) {
         (flags & InsertStartTagOnly) ? "open" + std::to_string(++openCount) : std::string(random.Pick(Names));
     const bool refused = ((flags & InsertAsChild) && doc.currentId == 0) ||
                          ((flags & InsertStartTagOnly) && content && *content);
-    EXPECT_EQ(doc.AddElement(name.c_str(), content, flags), !refused);
+    const bool added = doc.AddElement(name.c_str(), content, flags);
+    if (expectSuccess) {
+        EXPECT_EQ(added, !refused);
+    }
     char hexFlags[16];
     std::snprintf(hexFlags, sizeof hexFlags, "0x%X", flags);
     return "AddElement(" + name + ", " + (content ? content : "null") + ", " + hexFlags + ") at parent " + std::to_string(doc.parentId) + " current " +
@@ -245,6 +390,23 @@ TEST(GeneratedDocuments, EditsKeepTheIndexEqualToAFreshParse) {
                 CXmlDocument fresh(doc.text.c_str());
                 ASSERT_EQ(SnapshotInDocumentOrder(doc), SnapshotInDocumentOrder(fresh)) << history << doc.text;
                 ASSERT_EQ(doc.nextFreeId, fresh.nextFreeId);
+            }
+        }
+    });
+}
+
+// On malformed documents an edit cannot promise what a new parse would
+// read, but the index it leaves must still hold together.
+TEST(GeneratedDocuments, EditsOnMalformedDocumentsKeepTheInvariants) {
+    ForEachCodePage([](unsigned codePage) {
+        Random random(41 + codePage);
+        DocumentGenerator generator(random);
+        for (int i = 0; i < 300; ++i) {
+            CXmlDocument doc(Mutate(random, generator.Document()).c_str());
+            std::string history;
+            for (int edit = 0; edit < 10; ++edit) {
+                history += RandomEdit(random, doc, false) + "\n";
+                ASSERT_EQ(CheckInvariants(doc), "") << history << doc.text;
             }
         }
     });

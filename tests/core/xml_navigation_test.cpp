@@ -241,6 +241,25 @@ TEST(Navigation, EnterAndLeaveMoveOnlyWhereThereIsSomewhereToGo) {
     EXPECT_FALSE(d.FindElement(nullptr));   // r has no sibling
 }
 
+TEST(Navigation, CrossesIntoTheSecondSegmentOfTheIndex) {
+    std::string markup = "<r>";
+    for (int i = 0; i < 70000; ++i) markup += i == 69999 ? "<last>x</last>" : "<e/>";
+    markup += "</r>";
+    CXmlDocument d;
+    ASSERT_TRUE(d.SetDocumentText(markup.c_str()));
+    ASSERT_TRUE(d.FindElement("r"));
+    d.EnterElement();
+    ASSERT_TRUE(d.FindElement("last"));   // passes 69,999 siblings
+    EXPECT_EQ(d.currentId, 70001);
+    EXPECT_EQ(d.currentId >> 16, 1);
+    EXPECT_EQ(d.GetElementText(), "x");
+    EXPECT_EQ(d.GetElementName(70000), "e");
+    d.LeaveElement();
+    EXPECT_EQ(CurrentName(d), "r");
+    d.EnterElement();
+    EXPECT_EQ(d.currentId, 70001);
+}
+
 TEST(Navigation, FindsNothingWithoutElementsOrWhileWriting) {
     CXmlDocument empty;
     EXPECT_FALSE(empty.FindElement(nullptr));

@@ -9,6 +9,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -100,6 +101,23 @@ TEST(TextRoundTrip, DecodingNeverGrowsTheText) {
             if (flags == 0 && text.find('&') == std::string::npos) {
                 ASSERT_EQ(decoded, text);
             }
+        }
+    }
+}
+
+TEST(TextRoundTrip, DecodingReadsOnlyItsStretch) {
+    // Each stretch sits at the very end of its own allocation, without a NUL
+    // after it, so that a read past its end shows under the address sanitizer.
+    std::mt19937 random(555);
+    const std::string edges[] = {"&", "&amp", "&#x41", "&#", "\xD6", "a\xD6", "&abcdefghi", " \t"};
+    for (int round = 0; round < Rounds; ++round) {
+        std::string text = round % 2 ? RandomText(random) : RandomBytes(random);
+        text += edges[static_cast<size_t>(round) % (sizeof edges / sizeof edges[0])];
+        std::vector<char> exact(text.begin(), text.end());
+        for (DocumentFlags flags : {0u, CollapseWhitespace}) {
+            const std::string decoded =
+                CXmlDocument::DecodeText(flags, exact.data(), static_cast<int32_t>(exact.size()));
+            ASSERT_LE(decoded.size(), text.size());
         }
     }
 }
