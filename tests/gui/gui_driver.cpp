@@ -8,41 +8,6 @@
 
 namespace gui {
 
-bool Program::Start(const std::wstring& commandLine, const std::wstring& workingDirectory) {
-    Stop();
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    std::wstring mutableLine = commandLine;
-    return CreateProcessW(nullptr, &mutableLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                          workingDirectory.empty() ? nullptr : workingDirectory.c_str(), &startup,
-                          &info_) != FALSE;
-}
-
-bool Program::WaitForExit(DWORD timeoutMs) {
-    return !info_.hProcess || WaitForSingleObject(info_.hProcess, timeoutMs) == WAIT_OBJECT_0;
-}
-
-bool Program::Running() const {
-    return info_.hProcess && WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT;
-}
-
-DWORD Program::ExitCode() const {
-    DWORD code = STILL_ACTIVE;
-    if (info_.hProcess) GetExitCodeProcess(info_.hProcess, &code);
-    return code;
-}
-
-void Program::Stop() {
-    if (!info_.hProcess) return;
-    if (Running()) {
-        TerminateProcess(info_.hProcess, 1);
-        WaitForSingleObject(info_.hProcess, 5000);
-    }
-    CloseHandle(info_.hThread);
-    CloseHandle(info_.hProcess);
-    info_ = {};
-}
-
 namespace {
 
 struct WindowSearch {
@@ -347,38 +312,28 @@ std::wstring ScreenshotFolder() {
     return folder;
 }
 
+namespace {
+
+void RemoveTree(const std::wstring& path) {
+    SHFILEOPSTRUCTW remove = {};
+    const std::wstring from = path + L'\0';   // the list ends with two NULs
+    remove.wFunc = FO_DELETE;
+    remove.pFrom = from.c_str();
+    remove.fFlags = FOF_NO_UI;
+    SHFileOperationW(&remove);
+}
+
+}  // namespace
+
 TempFolder::TempFolder(const std::wstring& name) {
     wchar_t base[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, base);
     path_ = std::wstring(base) + L"quillmere-" + name + L"-" + std::to_wstring(GetCurrentProcessId());
-    SHFILEOPSTRUCTW remove = {};
-    std::wstring from = path_ + L'\0';
-    remove.wFunc = FO_DELETE;
-    remove.pFrom = from.c_str();
-    remove.fFlags = FOF_NO_UI;
-    SHFileOperationW(&remove);
+    RemoveTree(path_);
     CreateDirectoryW(path_.c_str(), nullptr);
 }
 
-TempFolder::~TempFolder() {
-    SHFILEOPSTRUCTW remove = {};
-    std::wstring from = path_ + L'\0';
-    remove.wFunc = FO_DELETE;
-    remove.pFrom = from.c_str();
-    remove.fFlags = FOF_NO_UI;
-    SHFileOperationW(&remove);
-}
-
-std::string ReadFileBytes(const std::wstring& path) {
-    std::string bytes;
-    FILE* in = _wfopen(path.c_str(), L"rb");
-    if (!in) return bytes;
-    char chunk[4096];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) bytes.append(chunk, n);
-    std::fclose(in);
-    return bytes;
-}
+TempFolder::~TempFolder() { RemoveTree(path_); }
 
 std::wstring ExecutableFolder() {
     wchar_t path[MAX_PATH] = {};

@@ -1,4 +1,4 @@
-// Drives real programs from a GUI test: starts them, finds their windows,
+// Drives real programs from a GUI test: finds their windows,
 // reads their list views across the process boundary, sends keys, answers
 // message boxes and takes screenshots.
 #pragma once
@@ -9,29 +9,6 @@
 #include <vector>
 
 namespace gui {
-
-// A program started by a test; stopped by its process when the test ends.
-class Program {
-public:
-    Program() = default;
-    ~Program() { Stop(); }
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-
-    // Starts `commandLine` in `workingDirectory`; false when it cannot start.
-    bool Start(const std::wstring& commandLine, const std::wstring& workingDirectory);
-    // Waits for the process to end; false on time-out.
-    bool WaitForExit(DWORD timeoutMs);
-    bool Running() const;
-    DWORD ExitCode() const;
-    DWORD Id() const { return info_.dwProcessId; }
-    HANDLE Handle() const { return info_.hProcess; }
-    // Ends the process if it still runs.
-    void Stop();
-
-private:
-    PROCESS_INFORMATION info_ = {};
-};
 
 // The first visible top-level window of process `pid` with this class and
 // caption (empty: any), waiting up to `timeoutMs`. Null on time-out.
@@ -91,7 +68,6 @@ private:
     std::wstring path_;
 };
 
-std::string ReadFileBytes(const std::wstring& path);
 // The folder of the running test executable (the build's output folders).
 std::wstring ExecutableFolder();
 

@@ -1,18 +1,13 @@
 // The main window of the real program under Wine: caption, list, keyboard
 // rules and the exit sequence with its state file.
 #include "gui_driver.h"
+#include "tray_test_programs.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-std::wstring WindowsPath(const char* unixPath) {
-    std::wstring path = L"Z:";
-    for (const char* p = unixPath; *p; ++p) path += *p == '/' ? L'\\' : wchar_t(static_cast<unsigned char>(*p));
-    return path;
-}
-
-const std::wstring ProgramPath = WindowsPath(QUILLMERE_PROGRAM_PATH);
+const std::wstring ProgramPath = traytest::WindowsPathOf(QUILLMERE_PROGRAM_PATH);
 const wchar_t* const MainCaption = L"系统托盘图标管理器";
 const DWORD StartTimeout = 20000;
 const DWORD ExitTimeout = 15000;
@@ -32,18 +27,18 @@ protected:
     }
 
     HWND Start() {
-        EXPECT_TRUE(program.Start(L"\"" + ProgramPath + L"\"", folder.Path()));
-        HWND window = gui::WaitForWindow(program.Id(), L"#32770", MainCaption, StartTimeout);
+        EXPECT_TRUE(program.Start(ProgramPath, {}, folder.Path()));
+        HWND window = gui::WaitForWindow(program.ProcessId(), L"#32770", MainCaption, StartTimeout);
         EXPECT_NE(window, nullptr) << "no main window";
         return window;
     }
 
     HWND WaitForQuestion(DWORD timeoutMs = 10000) {
-        return gui::WaitForWindow(program.Id(), L"#32770", L"提示", timeoutMs);
+        return gui::WaitForWindow(program.ProcessId(), L"#32770", L"提示", timeoutMs);
     }
 
     gui::TempFolder folder;
-    gui::Program program;
+    traytest::ChildProgram program;
 };
 
 TEST_F(MainWindow, ShowsCaptionAndIconListAndClosesWithThreeLineStateFile) {
@@ -56,7 +51,7 @@ TEST_F(MainWindow, ShowsCaptionAndIconListAndClosesWithThreeLineStateFile) {
     EXPECT_STREQ(className, L"SysListView32");
 
     gui::ListViewContents contents;
-    ASSERT_TRUE(gui::ReadListView(list, program.Id(), 5, contents));
+    ASSERT_TRUE(gui::ReadListView(list, program.ProcessId(), 5, contents));
     const std::vector<std::string> headings = {"图标", "标识", "状态", "应用程序路径", "提示信息"};
     EXPECT_EQ(contents.headings, headings);
 
@@ -76,7 +71,7 @@ TEST_F(MainWindow, ShowsCaptionAndIconListAndClosesWithThreeLineStateFile) {
 
     PostMessageW(window, WM_CLOSE, 0, 0);
     ASSERT_TRUE(program.WaitForExit(ExitTimeout)) << "WM_CLOSE with nothing hidden ends the program";
-    EXPECT_EQ(gui::ReadFileBytes(folder.File(L"Quillmere.xml")), EmptyStateFile);
+    EXPECT_EQ(traytest::ReadWholeFile(folder.File(L"Quillmere.xml")), EmptyStateFile);
 }
 
 TEST_F(MainWindow, EscapeAndEnterLeaveItOpenWhileAltF4ClosesIt) {
@@ -95,7 +90,7 @@ TEST_F(MainWindow, EscapeAndEnterLeaveItOpenWhileAltF4ClosesIt) {
     gui::BringToFront(window);
     gui::PressKey(VK_F4, true);
     EXPECT_TRUE(program.WaitForExit(ExitTimeout));
-    EXPECT_EQ(gui::ReadFileBytes(folder.File(L"Quillmere.xml")), EmptyStateFile);
+    EXPECT_EQ(traytest::ReadWholeFile(folder.File(L"Quillmere.xml")), EmptyStateFile);
 }
 
 TEST_F(MainWindow, FailedSaveAsksAndNoKeepsTheWindowOpen) {
@@ -120,7 +115,7 @@ TEST_F(MainWindow, FailedSaveAsksAndNoKeepsTheWindowOpen) {
     ASSERT_TRUE(RemoveDirectoryW(folder.File(L"Quillmere.xml").c_str()));
     PostMessageW(window, WM_CLOSE, 0, 0);
     ASSERT_TRUE(program.WaitForExit(ExitTimeout));
-    EXPECT_EQ(gui::ReadFileBytes(folder.File(L"Quillmere.xml")), EmptyStateFile);
+    EXPECT_EQ(traytest::ReadWholeFile(folder.File(L"Quillmere.xml")), EmptyStateFile);
 }
 
 TEST_F(MainWindow, FailedSaveAndYesExitsLeavingNoStateFile) {
@@ -140,7 +135,7 @@ TEST_F(MainWindow, EndingSessionSavesTheStateFileWithoutAsking) {
     HWND window = Start();
     ASSERT_NE(window, nullptr);
     SendMessageW(window, WM_ENDSESSION, TRUE, 0);
-    EXPECT_EQ(gui::ReadFileBytes(folder.File(L"Quillmere.xml")), EmptyStateFile);
+    EXPECT_EQ(traytest::ReadWholeFile(folder.File(L"Quillmere.xml")), EmptyStateFile);
     EXPECT_EQ(WaitForQuestion(2000), nullptr) << "no question when the session ends";
 }
 

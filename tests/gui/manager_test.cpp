@@ -13,19 +13,13 @@
 
 namespace {
 
-std::wstring WindowsPath(const char* unixPath) {
-    std::wstring path = L"Z:";
-    for (const char* p = unixPath; *p; ++p) path += *p == '/' ? L'\\' : wchar_t(static_cast<unsigned char>(*p));
-    return path;
-}
-
 std::wstring Wide(const std::string& ansi) {
     std::wstring wide(ansi.size(), L'\0');
     wide.resize(MultiByteToWideChar(CP_ACP, 0, ansi.data(), int(ansi.size()), &wide[0], int(wide.size())));
     return wide;
 }
 
-const std::wstring ProgramPath = WindowsPath(QUILLMERE_PROGRAM_PATH);
+const std::wstring ProgramPath = traytest::WindowsPathOf(QUILLMERE_PROGRAM_PATH);
 constexpr UINT OwnIconId = 128;
 
 class Manager : public ::testing::Test {
@@ -41,7 +35,7 @@ protected:
     void TearDown() override {
         if (window && program.Running()) {
             // Leave nothing hidden behind; close without questions.
-            program.Stop();
+            program.Kill();
         }
         host.Stop();
     }
@@ -56,8 +50,8 @@ protected:
     }
 
     void StartManager(size_t expectedRows) {
-        ASSERT_TRUE(program.Start(L"\"" + ProgramPath + L"\"", folder));
-        window = gui::WaitForWindow(program.Id(), L"#32770", L"系统托盘图标管理器", 20000);
+        ASSERT_TRUE(program.Start(ProgramPath, {}, folder));
+        window = gui::WaitForWindow(program.ProcessId(), L"#32770", L"系统托盘图标管理器", 20000);
         ASSERT_NE(window, nullptr);
         list = GetDlgItem(window, 1000);
         ASSERT_TRUE(gui::WaitFor([&] { return Rows().size() == expectedRows; }, 5000))
@@ -66,13 +60,13 @@ protected:
 
     std::vector<std::vector<std::string>> Rows() {
         gui::ListViewContents contents;
-        gui::ReadListView(list, program.Id(), 5, contents);
+        gui::ReadListView(list, program.ProcessId(), 5, contents);
         return contents.rows;
     }
 
     void DoubleClickRow(int row) {
         POINT point;
-        ASSERT_TRUE(gui::ListRowCenter(list, program.Id(), row, point));
+        ASSERT_TRUE(gui::ListRowCenter(list, program.ProcessId(), row, point));
         gui::DoubleClickAt(point);
     }
 
@@ -88,7 +82,7 @@ protected:
     std::unique_ptr<gui::TempFolder> scratch;
     std::wstring folder;
     traytest::TrayHost host;
-    gui::Program program;
+    traytest::ChildProgram program;
     HWND window = nullptr;
     HWND list = nullptr;
 };
@@ -136,7 +130,7 @@ TEST_F(Manager, RefusesIconsOfExplorerAndChangesNothing) {
     const auto before = Rows();
 
     DoubleClickRow(0);
-    HWND box = gui::WaitForWindow(program.Id(), L"#32770", L"TestQuillmere", 5000);
+    HWND box = gui::WaitForWindow(program.ProcessId(), L"#32770", L"TestQuillmere", 5000);
     ASSERT_NE(box, nullptr) << "the refusal is shown in a box captioned with the program's name";
     EXPECT_EQ(gui::MessageBoxText(box), L"本程序不对" + Wide(before[0][3]) + L"进程的图标进行操作！");
     Sleep(300);
@@ -160,7 +154,7 @@ TEST_F(Manager, ClosingWithHiddenIconsAsksOnceAboutTheFirst) {
     const auto rows = Rows();
 
     PostMessageW(window, WM_CLOSE, 0, 0);
-    HWND box = gui::WaitForWindow(program.Id(), L"#32770", L"提示", 5000);
+    HWND box = gui::WaitForWindow(program.ProcessId(), L"#32770", L"提示", 5000);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(gui::MessageBoxText(box), Wide(rows[1][3]) + L" 进程的图标被隐藏!!\r\n\r\n是否仍然坚持退出操作？");
     EXPECT_EQ(gui::DefaultButton(box), IDNO);
@@ -172,13 +166,13 @@ TEST_F(Manager, ClosingWithHiddenIconsAsksOnceAboutTheFirst) {
     EXPECT_EQ(GetFileAttributesW((folder + L"\\Quillmere.xml").c_str()), INVALID_FILE_ATTRIBUTES);
 
     PostMessageW(window, WM_CLOSE, 0, 0);
-    box = gui::WaitForWindow(program.Id(), L"#32770", L"提示", 5000);
+    box = gui::WaitForWindow(program.ProcessId(), L"#32770", L"提示", 5000);
     ASSERT_NE(box, nullptr);
     gui::ClickButton(box, IDYES);
     ASSERT_TRUE(program.WaitForExit(15000));
-    EXPECT_FALSE(gui::WaitForWindow(program.Id(), L"#32770", L"提示", 500)) << "one question only";
+    EXPECT_FALSE(gui::WaitForWindow(program.ProcessId(), L"#32770", L"提示", 500)) << "one question only";
 
-    const std::string saved = gui::ReadFileBytes(folder + L"\\Quillmere.xml");
+    const std::string saved = traytest::ReadWholeFile(folder + L"\\Quillmere.xml");
     size_t records = 0, hidden = 0;
     for (size_t at = 0; (at = saved.find("<TrayIconState>", at)) != std::string::npos; ++at) ++records;
     for (size_t at = 0; (at = saved.find("<bShow>False</bShow>", at)) != std::string::npos; ++at) ++hidden;
@@ -237,7 +231,7 @@ TEST_F(Manager, OwnIconReturnsWhenTheNotificationAreaIsCreatedAnew) {
 TEST_F(Manager, AboutBoxOpensFromTheSystemMenu) {
     StartManager(0);
     PostMessageW(window, WM_SYSCOMMAND, 0x10, 0);
-    HWND about = gui::WaitForWindow(program.Id(), L"#32770", L"关于 TestQuillmere", 5000);
+    HWND about = gui::WaitForWindow(program.ProcessId(), L"#32770", L"关于 TestQuillmere", 5000);
     ASSERT_NE(about, nullptr);
     bool versionShown = false;
     for (HWND child = GetWindow(about, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))

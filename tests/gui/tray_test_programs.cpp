@@ -34,12 +34,16 @@ std::wstring QuoteArgument(const std::wstring& argument) {
 
 }  // namespace
 
-std::wstring ToolPath(const wchar_t* fileName) {
-    // The build passes the tools folder as a Unix path; Wine shows the root as Z:.
-    std::string folder = QUILLMERE_TOOLS_DIR;
+std::wstring WindowsPathOf(const char* unixPath) {
+    // Wine shows the Unix root as drive Z:.
     std::wstring path = L"Z:";
-    for (char c : folder) path += c == '/' ? L'\\' : static_cast<wchar_t>(c);
-    return path + L"\\" + fileName;
+    for (const char* c = unixPath; *c; ++c) path += *c == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(*c));
+    return path;
+}
+
+std::wstring ToolPath(const wchar_t* fileName) {
+    // The build passes the tools folder as a Unix path.
+    return WindowsPathOf(QUILLMERE_TOOLS_DIR) + L"\\" + fileName;
 }
 
 std::wstring ScratchFolder() {
@@ -111,6 +115,10 @@ void ChildProgram::Kill() {
     CloseHandle(info_.hThread);
     CloseHandle(info_.hProcess);
     info_ = {};
+}
+
+bool ChildProgram::WaitForExit(DWORD timeoutMs) {
+    return !info_.hProcess || WaitForSingleObject(info_.hProcess, timeoutMs) == WAIT_OBJECT_0;
 }
 
 bool ChildProgram::Running() const {

@@ -10,6 +10,8 @@
 
 namespace traytest {
 
+// The Windows path (drive Z: under Wine) of a Unix path the build passes in.
+std::wstring WindowsPathOf(const char* unixPath);
 // Windows path of a program built into the tools folder, e.g. L"tray_host.exe".
 std::wstring ToolPath(const wchar_t* fileName);
 // A fresh folder of this process under the temporary folder.
@@ -36,6 +38,8 @@ public:
     void Close(HWND window);
     // Ends the process at once, as a crash would, and waits for it.
     void Kill();
+    // Waits for the process to end by itself; false on time-out.
+    bool WaitForExit(DWORD timeoutMs);
     bool Running() const;
     DWORD ProcessId() const { return info_.dwProcessId; }
 
