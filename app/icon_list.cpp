@@ -4,6 +4,7 @@
 
 #include "app/quillmere_app.h"
 #include "platform/text_services.h"
+#include "trayicons/ansi_text.h"
 
 #include <shellapi.h>
 
@@ -88,7 +89,7 @@ void CTestQuillmereDlg::OnListDoubleClick(const NMITEMACTIVATE* activate) {
     TrayIconState& state = table[size_t(row)];
 
     const std::string lowered = textsvc::LowerCaseAnsi(state.path);
-    if (lowered.find("explorer") != std::string::npos || lowered.find("testquillmere") != std::string::npos) {
+    if (ContainsAnsiText(lowered, "explorer") || ContainsAnsiText(lowered, "testquillmere")) {
         AppMessageBox("本程序不对" + listCtrl.GetItemText(row, 3) + "进程的图标进行操作！", MB_OK | MB_ICONWARNING);
         return;
     }
