@@ -6,7 +6,8 @@
 // parent receives, a level of 65,536) or a text past 2 GiB is refused like
 // the other refusals: false, and nothing changes. So is a name or content
 // that ends with a lone lead byte of the ANSI code page, which would take the
-// next byte of the markup into its character.
+// next byte of the markup into its character, and an element appended to a
+// text that ends with such a byte.
 #include <cstdint>
 
 #include "xml/ansi_characters.h"
@@ -91,8 +92,18 @@ bool CXmlDocument::AddElement(const char* name, const char* content, uint32_t in
         if (p.Has(ElementRecord::Unended)) {
             replaceAt = p.start + p.length - 1;
         } else {
-            replaceAt = p.start + p.length - 2;
-            replaced = 1;
+            // Every slash character before the '>' goes ("<p//>" without one
+            // slash still reads as an empty-element tag); read by characters,
+            // as a trail byte can be a slash too.
+            const bool* leadBytes = ansichars::LeadByteTable();
+            const int32_t tagClose = p.start + p.length - 1;
+            int32_t slashes = tagClose;
+            for (int32_t c = p.start; c < tagClose; c += ansichars::CharacterLength(text.c_str() + c, leadBytes))
+                if (text[size_t(c)] != '/') slashes = tagClose;
+                else if (slashes == tagClose) slashes = c;
+            replaced = tagClose - slashes;
+            replaceAt = slashes;
+            at -= replaced - 1;
         }
     } else if (emptyWithEndTag) {
         written = compact ? markup : LineBreak + markup;
@@ -107,6 +118,12 @@ bool CXmlDocument::AddElement(const char* name, const char* content, uint32_t in
     if (startTagLength > ElementRecord::MaxStartTagLength || endTagLength > ElementRecord::MaxEndTagLength ||
         int64_t(parentName.size()) + 3 > ElementRecord::MaxEndTagLength || level > ElementRecord::MaxLevel ||
         int64_t(text.size()) + int64_t(written.size()) > INT32_MAX)
+        return false;
+    // Appended behind a text that ends with a lone lead byte, the markup's
+    // '<' would become that character's second byte.
+    if (size_t(replaceAt) == text.size() && !text.empty() &&
+        ansichars::LeadByteTable()[static_cast<unsigned char>(text.back())] &&
+        ansichars::EndsInsideCharacter(text.c_str()))
         return false;
 
     if (nextFreeId == index->size) index->Grow(nextFreeId + nextFreeId / 2);
@@ -124,7 +141,7 @@ bool CXmlDocument::AddElement(const char* name, const char* content, uint32_t in
         if (grown.Has(ElementRecord::Unended))
             grown.Unmark(ElementRecord::Unended);
         else
-            grown.SetStartTagLength(grown.StartTagLength() - 1);
+            grown.SetStartTagLength(grown.StartTagLength() - replaced);
         grown.SetEndTagLength(int32_t(parentName.size()) + 3);
     }
     ReplaceText(replaceAt, replaced, written);

@@ -1,0 +1,80 @@
+// Faults the fuzzers found, each with the input that showed it. The raw
+// fuzzer inputs are kept in tests/data/fuzz/ and replayed by tools/fuzz.sh.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/text_services.h"
+#include "tests/core/xml_test_support.h"
+#include "xml/xml_document.h"
+
+namespace {
+
+using xmltest::CheckInvariants;
+using xmltest::SnapshotInDocumentOrder;
+
+void ExpectIndexMatchesParse(const CXmlDocument& edited) {
+    EXPECT_EQ(CheckInvariants(edited), "") << edited.text;
+    CXmlDocument fresh(edited.text.c_str());
+    EXPECT_EQ(SnapshotInDocumentOrder(edited), SnapshotInDocumentOrder(fresh)) << edited.text;
+}
+
+class FuzzFindings : public ::testing::Test {
+protected:
+    // Natively both code pages can be set; under Windows only the system's.
+    bool UseCodePage(unsigned codePage) {
+        textsvc::SetAnsiCodePage(codePage);
+        return textsvc::AnsiCodePage() == codePage;
+    }
+    void TearDown() override { textsvc::SetAnsiCodePage(0); }
+};
+
+// "<M//>" reads as an empty-element tag. Giving it a child removed one slash
+// only, which left "<M/>", still empty: the child and the new end tag fell
+// out of the element. Every slash before the '>' must go, counted by
+// characters (in code page 936 "\xEC/" is one character, not a slash).
+TEST_F(FuzzFindings, ChildOfAnEmptyTagEndingInSeveralSlashes) {
+    struct Case {
+        unsigned codePage;
+        const char* text;
+        const char* edited;
+    };
+    const Case cases[] = {
+        {1252, "<M//>", "<M>\r\n<a/>\r\n</M>"},
+        {1252, "<M k='v' ///>", "<M k='v' >\r\n<a/>\r\n</M>"},
+        {936, "<\xEC//>", "<\xEC/>\r\n<a/>\r\n</\xEC/>"},
+        {936, "<M//>", "<M>\r\n<a/>\r\n</M>"},
+    };
+    for (const Case& c : cases) {
+        if (!UseCodePage(c.codePage)) continue;
+        SCOPED_TRACE(c.text);
+        CXmlDocument doc(c.text);
+        ASSERT_TRUE(doc.IsWellFormed());
+        ASSERT_TRUE(doc.FindElement(nullptr));
+        ASSERT_TRUE(doc.AddElement("a", nullptr, InsertAsChild));
+        EXPECT_EQ(doc.text, c.edited);
+        ExpectIndexMatchesParse(doc);
+    }
+}
+
+// A document whose text ends with a lone lead byte: an element appended
+// behind it had its '<' taken as the character's second byte.
+TEST_F(FuzzFindings, AppendingBehindALoneLeadByteIsRefused) {
+    if (!UseCodePage(936)) return;
+    CXmlDocument doc("<M/>\xFB");
+    ASSERT_TRUE(doc.IsWellFormed());
+    EXPECT_FALSE(doc.AddElement("a", nullptr, 0));
+    EXPECT_FALSE(doc.AddElement("a", nullptr, InsertCompact));
+    EXPECT_EQ(doc.text, "<M/>\xFB");
+    ExpectIndexMatchesParse(doc);
+    // Inside the document, or before the first element, it still works.
+    ASSERT_TRUE(doc.FindElement(nullptr));
+    EXPECT_TRUE(doc.AddElement("a", nullptr, InsertAsChild));
+    ExpectIndexMatchesParse(doc);
+    doc.parentId = doc.currentId = doc.childId = 0;
+    ASSERT_TRUE(doc.FindElement(nullptr));
+    EXPECT_TRUE(doc.AddElement("b", nullptr, InsertBefore));
+    ExpectIndexMatchesParse(doc);
+}
+
+}  // namespace

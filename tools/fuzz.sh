@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of fuzz/ (clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs each over its seed corpus for the given
+# number of seconds (default 60). Prints one line per target: executions,
+# time, findings. Inputs that fail go to <build>/fuzz/findings/. Exits
+# non-zero when any target found something.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-60}
+build=${QUILLMERE_BUILD_DIR:-$root/build}/fuzz
+
+cmake -G Ninja -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DQUILLMERE_FUZZ=ON -DQUILLMERE_BUILD_TESTS=OFF >/dev/null
+ninja -C "$build" --quiet fuzzers
+
+"$root/fuzz/make_seeds.sh" "$build/seeds"
+mkdir -p "$build/findings" "$build/logs"
+
+dictionary() {
+    case $1 in
+        parse_walk|decode_text|edit_script|read_file|encoding_detection) echo "-dict=$root/fuzz/xml.dict" ;;
+    esac
+}
+
+status=0
+for target in parse_walk decode_text edit_script result_log read_file encoding_detection text_conversion; do
+    corpus=$build/corpus/$target
+    log=$build/logs/$target.log
+    mkdir -p "$corpus"
+    # The working corpus grows between runs; the seeds are read only.
+    before=$(ls "$build/findings" | grep -c "^$target-" || true)
+    rc=0
+    "$build/fuzz/${target}_fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+        -print_final_stats=1 $(dictionary "$target") \
+        -artifact_prefix="$build/findings/$target-" "$corpus" "$build/seeds/$target" >"$log" 2>&1 || rc=$?
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+    time=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -1)
+    findings=$(( $(ls "$build/findings" | grep -c "^$target-" || true) - before ))
+    coverage=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
+    if [[ $rc -ne 0 ]]; then
+        status=1
+        printf '%-20s FAILED (exit %d) after %s executions; see %s\n' "$target" "$rc" "${runs:-?}" "$log"
+        grep -a -m3 -E 'ERROR|runtime error|fuzz check failed' "$log" | sed 's/^/    /' || true
+    else
+        printf '%-20s %10s executions in %3s s, coverage %5s, findings %d\n' \
+            "$target" "${runs:-?}" "${time:-$seconds}" "${coverage:-?}" "$findings"
+    fi
+done
+exit $status
