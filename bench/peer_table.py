@@ -90,6 +90,14 @@ def main():
     out.append("|---|---:|---:|---:|---:|")
     for what, size, median, slowest, rate in extras:
         out.append("| %s | %s | %s | %s | %s |" % (what, size, median, slowest, rate))
+    out.append("")
+    out.append("\"refused\": the parser reported an error and built nothing (its instruction count up to "
+               "the error in brackets). By default tinyxml2 stops at 100 levels and libxml2 at 256 "
+               "(deep nests 5,000 levels); expat knows no GBK without an encoding handler; tinyxml2 takes "
+               "every processing instruction for an XML declaration and refuses one inside the root "
+               "element (mixed). memchr and the byte loop build nothing: they bound any tokenizer. "
+               "Debug information (-g) does not change the generated code; callgrind annotations of our "
+               "parse are in build/peers/callgrind/.")
     for note in notes:
         out.append("")
         out.append(note)

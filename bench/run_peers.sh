@@ -21,7 +21,7 @@ if [ -n "$missing" ]; then
     $sudo apt-get install -y --no-install-recommends $missing
 fi
 
-cmake -G Ninja -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUILLMERE_PEER_BENCH=ON \
+cmake -G Ninja -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-g -DQUILLMERE_PEER_BENCH=ON \
       -DQUILLMERE_BUILD_TESTS=OFF >/dev/null
 ninja -C "$build" -j2 peer_parse_bench
 bench="$build/bench/peer_parse_bench"
@@ -51,7 +51,7 @@ for corpus in $corpora; do
             "$(awk '/^summary:/ {print $2}' "$out")" "$(wc -c <"$build/corpora/small/$corpus.xml")" |
             tee -a "$results"
     done
-    callgrind_annotate --inclusive=no "$build/callgrind/quillmere-$corpus.out" \
+    callgrind_annotate --auto=yes --inclusive=no "$build/callgrind/quillmere-$corpus.out" \
         >"$build/callgrind/quillmere-$corpus.annotate.txt" 2>/dev/null || true
 done
 
