@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ googletest                       # native build and tests
+    clang libclang-rt-14-dev                               # fuzz targets (libFuzzer, sanitizers)
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix    # Windows builds
     gcc-mingw-w64-x86-64 gcc-mingw-w64-i686                # windres preprocesses with the plain gcc
     wine64 fonts-wine                                      # running the Windows programs
