@@ -4,6 +4,11 @@
 # number of seconds (default 60). Prints one line per target: executions,
 # time, findings. Inputs that fail go to <build>/fuzz/findings/. Exits
 # non-zero when any target found something.
+#
+# With QUILLMERE_FUZZ_RUNS=N each target instead makes exactly N executions
+# beyond its seed corpus, from a fixed random seed, so that the same tree always
+# gives the same result. N=0 replays the seeds and the saved findings only: the
+# test command does that, so a regression shows without depending on luck.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
@@ -31,7 +36,13 @@ for target in parse_walk decode_text edit_script result_log read_file encoding_d
     # The working corpus grows between runs; the seeds are read only.
     before=$(ls "$build/findings" | grep -c "^$target-" || true)
     rc=0
-    "$build/fuzz/${target}_fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+    if [[ -n "${QUILLMERE_FUZZ_RUNS:-}" ]]; then
+        rm -rf "$corpus" && mkdir -p "$corpus"
+        budget=(-runs="$QUILLMERE_FUZZ_RUNS" -seed=1)
+    else
+        budget=(-max_total_time="$seconds")
+    fi
+    "$build/fuzz/${target}_fuzzer" "${budget[@]}" -timeout=20 -rss_limit_mb=2048 \
         -print_final_stats=1 $(dictionary "$target") \
         -artifact_prefix="$build/findings/$target-" "$corpus" "$build/seeds/$target" >"$log" 2>&1 || rc=$?
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
