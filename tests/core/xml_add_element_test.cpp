@@ -12,14 +12,9 @@
 namespace {
 
 using xmltest::CheckInvariants;
+using xmltest::ExpectIndexMatchesParse;
 using xmltest::SnapshotInDocumentOrder;
 
-// The edited index must describe the edited text as a parse would.
-void ExpectIndexMatchesParse(const CXmlDocument& edited) {
-    EXPECT_EQ(CheckInvariants(edited), "") << edited.text;
-    CXmlDocument fresh(edited.text.c_str());
-    EXPECT_EQ(SnapshotInDocumentOrder(edited), SnapshotInDocumentOrder(fresh)) << edited.text;
-}
 
 // Selects the element with this id as the current one, as navigation would.
 void Select(CXmlDocument& doc, ElementId id) {

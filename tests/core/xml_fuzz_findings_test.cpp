@@ -11,13 +11,9 @@
 namespace {
 
 using xmltest::CheckInvariants;
+using xmltest::ExpectIndexMatchesParse;
 using xmltest::SnapshotInDocumentOrder;
 
-void ExpectIndexMatchesParse(const CXmlDocument& edited) {
-    EXPECT_EQ(CheckInvariants(edited), "") << edited.text;
-    CXmlDocument fresh(edited.text.c_str());
-    EXPECT_EQ(SnapshotInDocumentOrder(edited), SnapshotInDocumentOrder(fresh)) << edited.text;
-}
 
 class FuzzFindings : public ::testing::Test {
 protected:

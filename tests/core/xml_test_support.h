@@ -121,4 +121,11 @@ inline std::string CheckInvariants(const CXmlDocument& doc) {
     return {};
 }
 
+// The edited index must describe the edited text as a parse would.
+inline void ExpectIndexMatchesParse(const CXmlDocument& edited) {
+    EXPECT_EQ(CheckInvariants(edited), "") << edited.text;
+    CXmlDocument fresh(edited.text.c_str());
+    EXPECT_EQ(SnapshotInDocumentOrder(edited), SnapshotInDocumentOrder(fresh)) << edited.text;
+}
+
 }  // namespace xmltest
