@@ -86,8 +86,11 @@ bool CXmlDocument::AddElement(const char* name, const char* content, uint32_t in
     int32_t replaceAt;
     int32_t replaced = 0;
     if (parentWithoutContent) {
+        // The end tag repeats the name as the parse reads it, so that it
+        // closes this element ("<a!b/>" is closed by "</a!b>").
         MarkupScanner scanner(text.c_str(), p.start + 1, flags);
-        if (scanner.ScanName()) parentName = scanner.TokenText();
+        scanner.ReadTagName();
+        parentName = scanner.TokenText();
         written = std::string(compact ? ">" : ">\r\n") + markup + "</" + parentName;
         if (p.Has(ElementRecord::Unended)) {
             replaceAt = p.start + p.length - 1;

@@ -171,9 +171,9 @@ private:
 
     // Start-tag, end-tag and PI names run to whitespace, '/' or '>'.
     void ReadName() {
-        scanner_.tokenStart = p_;
-        while (text_[p_] != '\0' && !byteclass::Is(text_[p_], byteclass::NodeNameEnd)) p_ = Next(p_);
-        scanner_.tokenEnd = p_ - 1;
+        scanner_.pos = p_;
+        scanner_.ReadTagName();
+        p_ = scanner_.pos;
     }
 
     Outcome Malformed(const char* entry, Construct& construct) {
@@ -318,3 +318,10 @@ private:
 }  // namespace
 
 NodeKind MarkupScanner::ReadNode(MarkupNode& node) { return NodeReader(*this, node).Read(); }
+
+void MarkupScanner::ReadTagName() {
+    tokenStart = pos;
+    while (text[pos] != '\0' && !byteclass::Is(text[pos], byteclass::NodeNameEnd))
+        pos += ansichars::CharacterLength(text + pos, leadBytes);
+    tokenEnd = pos - 1;
+}

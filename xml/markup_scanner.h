@@ -53,6 +53,9 @@ struct MarkupScanner {
     // their name.
     NodeKind ReadNode(MarkupNode& node);
 
+    // From the first byte of a tag's name: takes the name as ReadNode reads
+    // it (to whitespace, '/' or '>') as the token; pos ends behind it.
+    void ReadTagName();
     // Moves over whitespace and sets an empty token there; false at the end.
     bool SkipWhitespace();
     // Skips whitespace and takes the next name (or one delimiter byte) as the

@@ -53,6 +53,33 @@ TEST_F(FuzzFindings, ChildOfAnEmptyTagEndingInSeveralSlashes) {
     }
 }
 
+// A childless parent receives an end tag that repeats its name. The name
+// must be the one the parse reads (up to whitespace, '/' or '>'); a shorter
+// token such as "M" of "<M!![C/>" gave an end tag that closes nothing.
+TEST_F(FuzzFindings, EndTagGivenToAChildlessParentClosesIt) {
+    struct Case {
+        const char* text;
+        const char* edited;
+    };
+    const Case cases[] = {
+        {"<M!![C/>", "<M!![C>\r\n<a/>\r\n</M!![C>"},
+        {"<M</>", "<M<>\r\n<a/>\r\n</M<>"},
+        {"<x;y?z \"q\"='1'/>", "<x;y?z \"q\"='1'>\r\n<a/>\r\n</x;y?z>"},
+        {"<p\\q>", "<p\\q>\r\n<a/>\r\n</p\\q>"},
+    };
+    for (unsigned codePage : {936u, 1252u}) {
+        if (!UseCodePage(codePage)) continue;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text);
+            CXmlDocument doc(c.text);
+            ASSERT_TRUE(doc.FindElement(nullptr));
+            ASSERT_TRUE(doc.AddElement("a", nullptr, InsertAsChild));
+            EXPECT_EQ(doc.text, c.edited);
+            ExpectIndexMatchesParse(doc);
+        }
+    }
+}
+
 // A document whose text ends with a lone lead byte: an element appended
 // behind it had its '<' taken as the character's second byte.
 TEST_F(FuzzFindings, AppendingBehindALoneLeadByteIsRefused) {
