@@ -267,6 +267,10 @@ int RunOnce(const std::string& parserName, const std::string& path) {
     const std::string text = ReadFile(path);
     std::unique_ptr<Parser> parser = MakeParser(parserName);
     if (!parser) return 2;
+    // A tiny document first, so that set-up done once per process (code page
+    // tables, the allocator's first blocks) is not counted as parsing.
+    parser->Parse("<warm-up/>");
+    parser->Release();
     const bool ok = MeasuredParse(*parser, text);
     std::printf("ONCE\t%s\t%s\t%s\t%zu\n", parserName.c_str(), CorpusName(path).c_str(), ok ? "ok" : "refused",
                 text.size());

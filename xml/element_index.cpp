@@ -1,7 +1,22 @@
 #include "xml/element_index.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+
+namespace {
+
+// A segment of `records` records holding the records of `old` (null: none).
+// Records are plain words, so the allocator may move them without copying
+// one by one, or grow the block in place.
+ElementRecord* Resize(ElementRecord* old, int32_t records) {
+    void* block = std::realloc(old, sizeof(ElementRecord) * size_t(records));
+    if (!block) throw std::bad_alloc();
+    return static_cast<ElementRecord*>(block);
+}
+
+}  // namespace
 
 void ElementIndex::Grow(int32_t requested) {
     if (requested <= size) return;
@@ -24,24 +39,17 @@ void ElementIndex::Grow(int32_t requested) {
     const int32_t kept = size - lastSegment * SegmentRecords;  // records in the last segment
     if (newSegment > lastSegment && kept < SegmentRecords) {
         // The old last segment becomes full before a new one follows it.
-        ElementRecord* full = new ElementRecord[SegmentRecords];
-        if (kept > 0) std::memcpy(full, segments[lastSegment], sizeof(ElementRecord) * kept);
-        delete[] segments[lastSegment];
-        segments[lastSegment] = full;
+        segments[lastSegment] = Resize(kept > 0 ? segments[lastSegment] : nullptr, SegmentRecords);
     }
-    ElementRecord* segment = new ElementRecord[requested - newSegment * SegmentRecords];
-    if (newSegment == lastSegment && kept > 0) {
-        std::memcpy(segment, segments[lastSegment], sizeof(ElementRecord) * kept);
-        delete[] segments[lastSegment];
-    }
-    segments[newSegment] = segment;
+    const int32_t records = requested - newSegment * SegmentRecords;
+    segments[newSegment] = Resize(newSegment == lastSegment && kept > 0 ? segments[lastSegment] : nullptr, records);
     size = requested;
 }
 
 void ElementIndex::Release() {
     if (segments) {
         const int32_t used = size > 0 ? ((size - 1) >> 16) + 1 : 0;
-        for (int32_t i = 0; i < used; ++i) delete[] segments[i];
+        for (int32_t i = 0; i < used; ++i) std::free(segments[i]);
         delete[] segments;
     }
     segments = nullptr;

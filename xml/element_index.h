@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 // Segment number in the high 16 bits, slot in the low 16 bits; 0 is the
 // document record.
@@ -47,6 +48,7 @@ struct ElementRecord {
     void Unmark(uint32_t flag) { levelFlags &= ~flag; }
 };
 static_assert(sizeof(ElementRecord) == 32, "an element record is eight 32-bit words");
+static_assert(std::is_trivially_copyable<ElementRecord>::value, "segments are moved as plain memory");
 
 class ElementIndex {
 public:

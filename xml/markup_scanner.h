@@ -7,6 +7,7 @@
 #include <string>
 
 #include "xml/document_flags.h"
+#include "xml/scan_stops.h"
 
 enum NodeKind : int32_t {
     NodeEndOfText = -2,              // no node: the scan position is at the end
@@ -47,6 +48,7 @@ struct MarkupScanner {
     int32_t attrStart = 0;    // FindAttribute: position before the whitespace before the attribute
     int32_t attrSpace = 0;    // FindAttribute: length of that whitespace
     const bool* leadBytes;    // lead bytes of the ANSI code page, taken at construction
+    const scanstops::StopTable* stops;  // stop sets of the inner loops for that code page
 
     // Classifies, measures and delimits the node at pos; pos ends up after it.
     // Start tags, end tags and processing instructions leave the token on

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "xml/markup_reader.h"
 #include "xml/xml_document.h"
 
 namespace {
@@ -31,23 +32,25 @@ public:
 
     ElementId Run() {
         MarkupNode node;
-        for (;;) {
-            switch (scanner_.ReadNode(node)) {
+        markupreader::NodeReader reader(scanner_, node);
+        // Character data between the markup builds nothing and is passed over.
+        while (markupreader::SkipCharacterData(scanner_)) {
+            if (ClosesInnermost()) continue;
+            switch (reader.ReadMarkup()) {
                 case NodeElement: StartElement(node); break;
                 case NodeEndTag: EndElement(node); break;
                 case NodeError:
                     MarkIllFormed();
                     if (doc_.resultLog.size() < CXmlDocument::ResultLogLimit) doc_.resultLog += node.report;
                     break;
-                case NodeEndOfText:
-                    if (Depth() > 0) {
-                        MarkIllFormed();
-                        CloseUnendedDownTo(0, int32_t(doc_.text.size()));
-                    }
-                    return firstElement_;
                 default: break;
             }
         }
+        if (Depth() > 0) {
+            MarkIllFormed();
+            CloseUnendedDownTo(0, int32_t(doc_.text.size()));
+        }
+        return doc_.nextFreeId > 1 ? 1 : 0;  // records are numbered from 1 in each parse
     }
 
 private:
@@ -69,14 +72,15 @@ private:
         }
         if (doc_.nextFreeId == index_.size) index_.Grow(index_.size + index_.size / 2);
         const ElementId id = doc_.nextFreeId++;
-        if (firstElement_ == 0) firstElement_ = id;
 
+        // Every field is written: records are reused from earlier parses.
         ElementRecord& record = Rec(id);
+        record.start = node.offset;
+        record.tagLengths = uint32_t(node.length);  // no end tag yet; the length fits (checked above)
+        record.levelFlags = uint32_t(Depth());      // fits (checked above)
         record.parent = openElement_;
-        record.nextSibling = 0;
         record.firstChild = 0;
-        record.levelFlags = 0;
-        record.tagLengths = 0;
+        record.nextSibling = 0;
         ElementRecord& parent = Rec(openElement_);
         if (parent.firstChild == 0) {
             parent.firstChild = id;
@@ -89,15 +93,36 @@ private:
             record.prevSibling = last;
             first.prevSibling = id;
         }
-        record.SetLevel(Depth());
-        record.start = node.offset;
-        record.SetStartTagLength(node.length);
         if (node.nodeFlags & EmptyElement) {
             record.length = node.length;
             return;
         }
         open_.push_back({scanner_.tokenStart, scanner_.TokenLength()});
         openElement_ = id;
+    }
+
+    // At a '<': an end tag that repeats the innermost open name exactly,
+    // "</name>", closes that element. The tokenizer would read the same name
+    // there and the matching would take the innermost element first, so this
+    // only saves the reading.
+    bool ClosesInnermost() {
+        if (Depth() == 0 || (doc_.flags & IgnoreNameCase)) return false;
+        const char* text = doc_.text.c_str();
+        const char* tag = text + scanner_.pos;
+        if (tag[1] != '/') return false;
+        const OpenName& open = open_.back();
+        const char* name = text + open.offset;
+        for (int32_t i = 0; i < open.length; ++i)
+            if (tag[2 + i] != name[i]) return false;  // stops at the text's NUL too
+        const int32_t length = open.length + 3;
+        if (tag[length - 1] != '>' || length > ElementRecord::MaxEndTagLength) return false;
+        ElementRecord& closed = Rec(openElement_);
+        closed.length = scanner_.pos + length - closed.start;
+        closed.SetEndTagLength(length);
+        openElement_ = closed.parent;
+        open_.pop_back();
+        scanner_.pos += length;
+        return true;
     }
 
     void EndElement(const MarkupNode& node) {
@@ -213,7 +238,6 @@ private:
     std::vector<OpenName> open_;
     std::vector<ElementId> chain_;  // elements being closed as unended, outermost first
     ElementId openElement_ = 0;
-    ElementId firstElement_ = 0;
 };
 
 }  // namespace

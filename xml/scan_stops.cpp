@@ -1,0 +1,57 @@
+#include "xml/scan_stops.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace scanstops {
+
+namespace {
+
+void Build(StopTable& table, const bool* leadBytes) {
+    table.leadBytes = leadBytes;
+    table.leadBytesAllHigh = true;
+    table.hasLeadBytes = false;
+    uint8_t* t = table.sets;
+    for (unsigned b = 0; b < 256; ++b) {
+        t[b] = leadBytes[b] ? 0xFF : 0;
+        if (leadBytes[b]) table.hasLeadBytes = true;
+        if (leadBytes[b] && b < 0x80) table.leadBytesAllHigh = false;
+    }
+    t[0] = 0xFF;
+    for (unsigned char c : {'\t', '\n', '\r', ' '}) t[c] |= Name | Unquoted;
+    t['/'] |= Name;
+    t['>'] |= Name | Attributes | Unquoted | Greater | Markup;
+    t['<'] |= Text | Markup;
+    t['='] |= Attributes;
+    t['"'] |= DoubleQuoted;
+    t['\''] |= SingleQuoted;
+}
+
+}  // namespace
+
+const StopTable* TableFor(const bool* leadBytes) {
+    // Scanners are made for every element looked up, so the common case (the
+    // same code page as last time) takes no lock.
+    static std::atomic<const StopTable*> last{nullptr};
+    const StopTable* seen = last.load(std::memory_order_acquire);
+    if (seen && seen->leadBytes == leadBytes) return seen;
+
+    static std::mutex guard;
+    static std::vector<std::unique_ptr<StopTable>> tables;
+    std::lock_guard<std::mutex> lock(guard);
+    const StopTable* found = nullptr;
+    for (const auto& table : tables)
+        if (table->leadBytes == leadBytes) found = table.get();
+    if (!found) {
+        auto table = std::make_unique<StopTable>();
+        Build(*table, leadBytes);
+        found = table.get();
+        tables.push_back(std::move(table));
+    }
+    last.store(found, std::memory_order_release);
+    return found;
+}
+
+}  // namespace scanstops

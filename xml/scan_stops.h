@@ -1,0 +1,84 @@
+// Stop sets of the tokenizer's inner loops. Each kind of run (text, a name,
+// a quoted value...) has a set of bytes at which the run needs attention;
+// every set also holds NUL and the lead bytes of the ANSI code page, so a
+// loop that passes over bytes outside its set moves by whole single-byte
+// characters and never past the end of the text.
+#pragma once
+
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace scanstops {
+
+// Bits of a stop table entry, one per set, named by the run they end.
+constexpr uint8_t Text = 0x01;          // '<'
+constexpr uint8_t Name = 0x02;          // whitespace, '/', '>'
+constexpr uint8_t Attributes = 0x04;    // '=', '>'
+constexpr uint8_t DoubleQuoted = 0x08;  // '"'
+constexpr uint8_t SingleQuoted = 0x10;  // '\''
+constexpr uint8_t Unquoted = 0x20;      // whitespace, '>'
+constexpr uint8_t Greater = 0x40;       // '>'
+constexpr uint8_t Markup = 0x80;        // '<', '>'
+
+struct StopTable {
+    uint8_t sets[256];           // the bits above, by byte
+    const bool* leadBytes;       // the code page's lead bytes the sets include
+    bool leadBytesAllHigh;       // every lead byte is 0x80 or above (true when there are none)
+    bool hasLeadBytes;
+};
+
+// The table for the code page whose lead bytes are `leadBytes` (a table of
+// ansichars::LeadByteTable). Built once per code page, never freed.
+const StopTable* TableFor(const bool* leadBytes);
+
+// The first position at or after `p` whose byte is in `set`.
+inline int32_t SkipTo(const StopTable& table, uint8_t set, const char* text, int32_t p) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+    const uint8_t* sets = table.sets;
+    // Four bytes a round: a byte is read only after the one before it proved
+    // not to be a stop, so no read passes the NUL.
+    for (;; p += 4) {
+        if (sets[bytes[p]] & set) return p;
+        if (sets[bytes[p + 1]] & set) return p + 1;
+        if (sets[bytes[p + 2]] & set) return p + 2;
+        if (sets[bytes[p + 3]] & set) return p + 3;
+    }
+}
+
+#if defined(__SSE2__)
+// '<', NUL and, when `highBytes` is all ones, every byte from 0x80 up, found
+// sixteen bytes at a time. The loads are aligned, so a block never reaches
+// into the next page even where it reads past the text's NUL; the bytes
+// past the NUL are read but never used, which the address sanitizer cannot
+// tell from a fault.
+__attribute__((no_sanitize_address)) inline int32_t SkipToTextBlockwise(const char* text, int32_t p,
+                                                                        int highBytes) {
+    const char* at = text + p;
+    const unsigned misalignment = unsigned(reinterpret_cast<uintptr_t>(at) & 15);
+    const char* block = at - misalignment;
+    const __m128i less = _mm_set1_epi8('<');
+    const __m128i zero = _mm_setzero_si128();
+    for (unsigned skipped = misalignment;; block += 16, skipped = 0) {
+        const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(block));
+        const __m128i stop = _mm_or_si128(_mm_cmpeq_epi8(v, less), _mm_cmpeq_epi8(v, zero));
+        const unsigned hits = unsigned(_mm_movemask_epi8(stop) | (_mm_movemask_epi8(v) & highBytes)) >> skipped;
+        if (hits) return int32_t(block + skipped - text) + __builtin_ctz(hits);
+    }
+}
+#endif
+
+// SkipTo for the Text set; stops at every byte from 0x80 up in a code page
+// with lead bytes.
+inline int32_t SkipToText(const StopTable& table, const char* text, int32_t p) {
+    // Markup often follows markup directly: no need for a block then.
+    if (table.sets[static_cast<unsigned char>(text[p])] & Text) return p;
+#if defined(__SSE2__)
+    if (table.leadBytesAllHigh) return SkipToTextBlockwise(text, p, table.hasLeadBytes ? 0xFFFF : 0);
+#endif
+    return SkipTo(table, Text, text, p);
+}
+
+}  // namespace scanstops
