@@ -139,7 +139,7 @@ private:
 
     Outcome CloseAtGreater() {
         for (;;) {
-            p_ = SkipTo(scanstops::Greater, p_);
+            p_ = scanstops::SkipToGreater(stops_, text_, p_);
             const char c = text_[p_];
             if (c == '\0') return Outcome::EndOfText;
             if (c == '>') {

@@ -131,7 +131,7 @@ Outcome NodeReader::Malformed(const char* entry, Construct& construct) {
 Outcome NodeReader::CloseAtDelimiter(const char* leading, int32_t delimiterLength) {
     const int32_t leadingLength = delimiterLength - 1;
     for (;;) {
-        p_ = SkipTo(scanstops::Greater, p_);
+        p_ = scanstops::SkipToGreater(stops_, text_, p_);
         const char c = text_[p_];
         if (c == '\0') return Outcome::EndOfText;
         if (c == '>' && p_ > delimiterLength) {

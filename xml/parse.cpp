@@ -25,7 +25,10 @@ struct OpenName {
 class ElementBuilder {
 public:
     ElementBuilder(CXmlDocument& document, MarkupScanner& scanner)
-        : doc_(document), index_(*document.index), scanner_(scanner) {
+        : doc_(document),
+          index_(*document.index),
+          scanner_(scanner),
+          ignoreCase_((document.flags & IgnoreNameCase) != 0) {
         open_.reserve(8);
         open_.push_back({0, 0});  // entry 0 stands for the document and is never matched
     }
@@ -54,7 +57,15 @@ public:
     }
 
 private:
-    int32_t Depth() const { return int32_t(open_.size()) - 1; }
+    int32_t Depth() const { return depth_; }
+    void PushOpen(const OpenName& name) {
+        open_.push_back(name);
+        ++depth_;
+    }
+    void PopOpen(int32_t keepDepth) {
+        open_.resize(size_t(keepDepth) + 1);
+        depth_ = keepDepth;
+    }
     ElementRecord& Rec(ElementId id) { return index_.RecordAt(id); }
     void MarkIllFormed() { Rec(0).Mark(ElementRecord::IllFormed); }
     std::string NameAt(const OpenName& name) const {
@@ -97,7 +108,7 @@ private:
             record.length = node.length;
             return;
         }
-        open_.push_back({scanner_.tokenStart, scanner_.TokenLength()});
+        PushOpen({scanner_.tokenStart, scanner_.TokenLength()});
         openElement_ = id;
     }
 
@@ -106,10 +117,9 @@ private:
     // there and the matching would take the innermost element first, so this
     // only saves the reading.
     bool ClosesInnermost() {
-        if (Depth() == 0 || (doc_.flags & IgnoreNameCase)) return false;
-        const char* text = doc_.text.c_str();
+        const char* text = scanner_.text;
         const char* tag = text + scanner_.pos;
-        if (tag[1] != '/') return false;
+        if (tag[1] != '/' || depth_ == 0 || ignoreCase_) return false;
         const OpenName& open = open_.back();
         const char* name = text + open.offset;
         for (int32_t i = 0; i < open.length; ++i)
@@ -120,7 +130,7 @@ private:
         closed.length = scanner_.pos + length - closed.start;
         closed.SetEndTagLength(length);
         openElement_ = closed.parent;
-        open_.pop_back();
+        PopOpen(depth_ - 1);
         scanner_.pos += length;
         return true;
     }
@@ -128,13 +138,12 @@ private:
     void EndElement(const MarkupNode& node) {
         const char* endName = doc_.text.c_str() + scanner_.tokenStart;
         const int32_t endLength = scanner_.TokenLength();
-        const bool ignoreCase = (doc_.flags & IgnoreNameCase) != 0;
         int32_t match = 0;
         for (int32_t k = Depth(); k > 0; --k) {
             const OpenName& open = open_[size_t(k)];
             if (endLength > open.length) continue;
             const char* openName = doc_.text.c_str() + open.offset;
-            if (CompareNames(openName, endName, endLength, ignoreCase) != 0) continue;
+            if (CompareNames(openName, endName, endLength, ignoreCase_) != 0) continue;
             if (endLength < open.length && !IsNameMatchTerminator(openName[endLength])) continue;
             match = k;
             break;
@@ -158,7 +167,7 @@ private:
         closed.length = node.offset + node.length - closed.start;
         closed.SetEndTagLength(node.length);
         openElement_ = closed.parent;
-        open_.pop_back();
+        PopOpen(depth_ - 1);
     }
 
     // Closes every open element deeper than `keepDepth` as unended, the
@@ -210,7 +219,7 @@ private:
             if (next != 0) Rec(next).parent = target;
         }
         Rec(Rec(target).firstChild).prevSibling = last;
-        open_.resize(size_t(keepDepth) + 1);
+        PopOpen(keepDepth);
         openElement_ = target;
     }
 
@@ -235,7 +244,9 @@ private:
     CXmlDocument& doc_;
     ElementIndex& index_;
     MarkupScanner& scanner_;
-    std::vector<OpenName> open_;
+    const bool ignoreCase_;
+    std::vector<OpenName> open_;  // entry k: the open element at depth k
+    int32_t depth_ = 0;           // open elements; open_ holds one entry more
     std::vector<ElementId> chain_;  // elements being closed as unended, outermost first
     ElementId openElement_ = 0;
 };

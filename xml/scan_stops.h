@@ -49,36 +49,48 @@ inline int32_t SkipTo(const StopTable& table, uint8_t set, const char* text, int
 }
 
 #if defined(__SSE2__)
-// '<', NUL and, when `highBytes` is all ones, every byte from 0x80 up, found
-// sixteen bytes at a time. The loads are aligned, so a block never reaches
-// into the next page even where it reads past the text's NUL; the bytes
-// past the NUL are read but never used, which the address sanitizer cannot
-// tell from a fault.
-__attribute__((no_sanitize_address)) inline int32_t SkipToTextBlockwise(const char* text, int32_t p,
+// The first `stop`, NUL or, when `highBytes` is all ones, byte from 0x80 up,
+// found sixteen bytes at a time. The loads are aligned, so a block never
+// reaches into the next page even where it reads past the text's NUL; the
+// bytes past the NUL are read but never used, which the address sanitizer
+// cannot tell from a fault.
+__attribute__((no_sanitize_address)) inline int32_t SkipToByteBlockwise(const char* text, int32_t p, char stop,
                                                                         int highBytes) {
     const char* at = text + p;
     const unsigned misalignment = unsigned(reinterpret_cast<uintptr_t>(at) & 15);
     const char* block = at - misalignment;
-    const __m128i less = _mm_set1_epi8('<');
+    const __m128i wanted = _mm_set1_epi8(stop);
     const __m128i zero = _mm_setzero_si128();
     for (unsigned skipped = misalignment;; block += 16, skipped = 0) {
         const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(block));
-        const __m128i stop = _mm_or_si128(_mm_cmpeq_epi8(v, less), _mm_cmpeq_epi8(v, zero));
-        const unsigned hits = unsigned(_mm_movemask_epi8(stop) | (_mm_movemask_epi8(v) & highBytes)) >> skipped;
+        const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, wanted), _mm_cmpeq_epi8(v, zero));
+        const unsigned hits = unsigned(_mm_movemask_epi8(hit) | (_mm_movemask_epi8(v) & highBytes)) >> skipped;
         if (hits) return int32_t(block + skipped - text) + __builtin_ctz(hits);
     }
 }
 #endif
 
-// SkipTo for the Text set; stops at every byte from 0x80 up in a code page
-// with lead bytes.
-inline int32_t SkipToText(const StopTable& table, const char* text, int32_t p) {
+// SkipTo for a set of one byte besides NUL and the lead bytes (Text: '<',
+// Greater: '>'), for runs that may be long. In a code page with lead bytes
+// it may also stop at a byte from 0x80 up that is none; callers step over
+// such a byte as a character.
+inline int32_t SkipToByte(const StopTable& table, uint8_t set, char stop, const char* text, int32_t p) {
     // Markup often follows markup directly: no need for a block then.
-    if (table.sets[static_cast<unsigned char>(text[p])] & Text) return p;
+    if (table.sets[static_cast<unsigned char>(text[p])] & set) return p;
 #if defined(__SSE2__)
-    if (table.leadBytesAllHigh) return SkipToTextBlockwise(text, p, table.hasLeadBytes ? 0xFFFF : 0);
+    if (table.leadBytesAllHigh) return SkipToByteBlockwise(text, p, stop, table.hasLeadBytes ? 0xFFFF : 0);
+#else
+    (void)stop;
 #endif
-    return SkipTo(table, Text, text, p);
+    return SkipTo(table, set, text, p);
+}
+
+inline int32_t SkipToText(const StopTable& table, const char* text, int32_t p) {
+    return SkipToByte(table, Text, '<', text, p);
+}
+
+inline int32_t SkipToGreater(const StopTable& table, const char* text, int32_t p) {
+    return SkipToByte(table, Greater, '>', text, p);
 }
 
 }  // namespace scanstops
