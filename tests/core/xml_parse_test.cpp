@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/core/small_stack.h"
 #include "tests/core/xml_test_support.h"
 #include "xml/xml_document.h"
 
@@ -209,6 +210,48 @@ TEST(ParseLimits, NestingDeeperThanTheLevelFieldIsNotIndexed) {
     EXPECT_EQ(doc.nextFreeId, 65537);
     EXPECT_EQ(doc.Record(65536).Level(), 65535);
     EXPECT_EQ(CheckInvariants(doc), "");
+}
+
+// The deepest nesting the record allows (levels 0 to 65,535) parses, is
+// repaired when no end tag comes, and is read back, all on a thread stack of
+// 256 KiB: nothing recurses by depth (a recursive descent would need
+// megabytes here).
+TEST(ParseLimits, DeepestNestingNeedsNoStackByDepth) {
+    const int depth = ElementRecord::MaxLevel + 1;
+    std::string open;
+    std::string close;
+    for (int i = 0; i < depth; ++i) open += "<e>";
+    for (int i = 0; i < depth; ++i) close += "</e>";
+    const std::string nested = open + "x" + close;
+
+    bool wellFormed = false, unendedRepaired = false;
+    int32_t deepestLevel = -1;
+    std::string deepestText, unendedLog, problems;
+    const bool ran = smallstack::Run(256 * 1024, [&] {
+        CXmlDocument doc(nested.c_str());
+        wellFormed = doc.IsWellFormed();
+        deepestLevel = doc.Record(depth).Level();
+        for (int i = 0; i < depth; ++i) {
+            doc.FindElement("e");
+            if (i + 1 < depth) doc.EnterElement();
+        }
+        deepestText = doc.GetElementText();
+        problems = CheckInvariants(doc);
+
+        CXmlDocument unended(open.c_str());
+        unendedRepaired = !unended.IsWellFormed() && unended.Record(depth).Has(ElementRecord::Unended) &&
+                          unended.Record(depth).Level() == 0;
+        unendedLog = unended.resultLog.substr(0, 60);
+        problems += CheckInvariants(unended);
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(wellFormed);
+    EXPECT_EQ(deepestLevel, ElementRecord::MaxLevel);
+    EXPECT_EQ(deepestText, "x");
+    EXPECT_TRUE(unendedRepaired);
+    EXPECT_EQ(unendedLog.rfind("<unended_start_tag tagname=\"e\" offset=\"" + std::to_string(3 * (depth - 1)), 0), 0u)
+        << unendedLog;
+    EXPECT_EQ(problems, "");
 }
 
 }  // namespace
