@@ -13,31 +13,36 @@
 
 namespace smallstack {
 
+using Work = std::function<void()>;
+
+#ifdef _WIN32
+inline DWORD WINAPI RunWork(void* argument) {
+    (*static_cast<const Work*>(argument))();
+    return 0;
+}
+#else
+inline void* RunWork(void* argument) {
+    (*static_cast<const Work*>(argument))();
+    return nullptr;
+}
+#endif
+
 // Runs `work` on a new thread whose stack is `bytes` long and waits for it.
 // Returns false when no such thread could be started.
 inline bool Run(size_t bytes, const std::function<void()>& work) {
-    using Work = std::function<void()>;
 #ifdef _WIN32
-    auto entry = [](void* argument) -> DWORD {
-        (*static_cast<const Work*>(argument))();
-        return 0;
-    };
-    HANDLE thread = CreateThread(nullptr, bytes, entry, const_cast<Work*>(&work), STACK_SIZE_PARAM_IS_A_RESERVATION,
+    HANDLE thread = CreateThread(nullptr, bytes, RunWork, const_cast<Work*>(&work), STACK_SIZE_PARAM_IS_A_RESERVATION,
                                  nullptr);
     if (!thread) return false;
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
     return true;
 #else
-    auto entry = [](void* argument) -> void* {
-        (*static_cast<const Work*>(argument))();
-        return nullptr;
-    };
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setstacksize(&attributes, bytes);
     pthread_t thread;
-    const bool started = pthread_create(&thread, &attributes, entry, const_cast<Work*>(&work)) == 0;
+    const bool started = pthread_create(&thread, &attributes, RunWork, const_cast<Work*>(&work)) == 0;
     pthread_attr_destroy(&attributes);
     if (started) pthread_join(thread, nullptr);
     return started;
