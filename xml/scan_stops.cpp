@@ -20,13 +20,14 @@ void Build(StopTable& table, const bool* leadBytes) {
         if (leadBytes[b] && b < 0x80) table.leadBytesAllHigh = false;
     }
     t[0] = 0xFF;
-    for (unsigned char c : {'\t', '\n', '\r', ' '}) t[c] |= Name | Unquoted;
-    t['/'] |= Name;
-    t['>'] |= Name | Attributes | Unquoted | Greater | Markup;
-    t['<'] |= Text | Markup;
-    t['='] |= Attributes;
-    t['"'] |= DoubleQuoted;
-    t['\''] |= SingleQuoted;
+    auto add = [t](char c, uint8_t sets) { t[static_cast<unsigned char>(c)] |= sets; };
+    for (char c : {'\t', '\n', '\r', ' '}) add(c, Name | Unquoted);
+    add('/', Name);
+    add('>', Name | Attributes | Unquoted | Greater | Markup);
+    add('<', Text | Markup);
+    add('=', Attributes);
+    add('"', DoubleQuoted);
+    add('\'', SingleQuoted);
 }
 
 }  // namespace
