@@ -107,7 +107,6 @@ NodeKind NodeReader::ReadCharacterData() {
     return kind;
 }
 
-
 Outcome NodeReader::Malformed(const char* entry, Construct& construct) {
     Report(entry);
     construct = Construct::Error;
@@ -123,7 +122,6 @@ Outcome NodeReader::Malformed(const char* entry, Construct& construct) {
         p_ = Next(p_);
     }
 }
-
 
 // "?>", "-->" and "]]>": a '>' preceded by the delimiter's leading bytes,
 // at an offset above the delimiter's length (so the opening's own bytes
@@ -147,7 +145,6 @@ Outcome NodeReader::CloseAtDelimiter(const char* leading, int32_t delimiterLengt
     }
 }
 
-
 // Markup declarations inside a document type: quoted strings may hold '>'.
 Outcome NodeReader::CloseDeclaration() {
     char quote = '\0';
@@ -165,7 +162,6 @@ Outcome NodeReader::CloseDeclaration() {
         p_ = Next(p_);
     }
 }
-
 
 // After "<!D": nested markup is read construct by construct; at the
 // document type's own level quotes are not honoured and '>' ends it.
@@ -185,7 +181,6 @@ Outcome NodeReader::ReadDocumentType() {
         p_ = Next(p_);
     }
 }
-
 
 void NodeReader::LastTwoCharacters(int32_t from, int32_t close, int& last, int& beforeLast) const {
     for (int32_t at = from; at < close; at = Next(at)) {
