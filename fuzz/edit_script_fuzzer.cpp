@@ -1,7 +1,10 @@
 // A document plus an edit script of AddElement (any flags, any navigation
 // position) and SetAttribute calls. After every edit the index must hold
 // together; on a document that was well-formed it must also equal, record
-// for record, the index a fresh parse of the edited text builds.
+// for record, the index a fresh parse of the edited text builds. Loose start
+// tags ("<M=/>", "<M</>", "<M k= />", stray quotes) are included: an edit
+// either keeps them reading the same way or is refused. A value that
+// SetAttribute reports as set must read back.
 #include <string>
 
 #include "fuzz/fuzz_input.h"
@@ -51,13 +54,21 @@ void SetPosition(FuzzInput& input, CXmlDocument& doc) {
     }
 }
 
+// A value that was set reads back: the attribute search selects it, quoted.
+void CheckValueReadsBack(const CXmlDocument& doc, ElementId id, const char* name, const std::string& value) {
+    MarkupScanner scanner(doc.text.c_str(), doc.Record(id).start + 1, doc.flags);
+    if (!scanner.FindAttribute(name) || !(scanner.flags & QuotedToken) ||
+        scanner.TokenText() != EscapeText(value.c_str(), EscapeQuotes))
+        FuzzFail(std::string("attribute ") + name + " does not read back in\n" + doc.text);
+}
+
 void Edit(FuzzInput& input, CXmlDocument& doc, int& openCount) {
     if (input.Byte() % 4 == 0) {
         const ElementId id = PickElement(input, doc);
         const char* name = input.Pick(AttributeNames);
         bool isNull;  // a value is always text; null is for content only
         const std::string value = Text(input, isNull);
-        if (id != 0) doc.SetAttribute(id, name, value.c_str());
+        if (id != 0 && doc.SetAttribute(id, name, value.c_str())) CheckValueReadsBack(doc, id, name, value);
         return;
     }
     SetPosition(input, doc);
@@ -73,49 +84,6 @@ void Edit(FuzzInput& input, CXmlDocument& doc, int& openCount) {
     doc.AddElement(name.c_str(), isNull ? nullptr : content.c_str(), flags);
 }
 
-// The parse accepts loose start tags ("<M</>", "<M=/>", "<M//>") that an
-// edit cannot always keep reading the same way; documents with such tags are
-// checked for the invariants only. A plain tag: a name, then attributes of
-// the form name="value" or name='value', then ">" or "/>". Bytewise is
-// enough: no trail byte of the code pages used is markup.
-bool IsPlainStartTag(const std::string& tag) {
-    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    auto isNameByte = [&](char c) {
-        return !isSpace(c) && c != '/' && c != '>' && c != '<' && c != '=' && c != '"' && c != '\'' && c != '&';
-    };
-    size_t i = 1;
-    const size_t n = tag.size();
-    auto name = [&]() {
-        const size_t from = i;
-        while (i < n && isNameByte(tag[i])) ++i;
-        return i > from;
-    };
-    if (!name()) return false;
-    for (;;) {
-        const size_t before = i;
-        while (i < n && isSpace(tag[i])) ++i;
-        if (i < n && tag[i] == '>') return i + 1 == n;
-        if (i + 1 < n && tag[i] == '/' && tag[i + 1] == '>') return i + 2 == n;
-        if (i == before || !name()) return false;
-        while (i < n && isSpace(tag[i])) ++i;
-        if (i >= n || tag[i] != '=') return false;
-        ++i;
-        while (i < n && isSpace(tag[i])) ++i;
-        if (i >= n || (tag[i] != '"' && tag[i] != '\'')) return false;
-        const size_t close = tag.find(tag[i], i + 1);
-        if (close == std::string::npos || tag.find('<', i) < close) return false;
-        i = close + 1;
-    }
-}
-
-bool StartTagsArePlain(const CXmlDocument& doc) {
-    for (ElementId id = 1; id < doc.nextFreeId; ++id) {
-        const ElementRecord& r = doc.Record(id);
-        if (!IsPlainStartTag(doc.text.substr(size_t(r.start), size_t(r.StartTagLength())))) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -123,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     textsvc::SetAnsiCodePage(FuzzCodePages[input.Byte() % 2]);
     CXmlDocument doc;
     doc.SetDocumentText(input.Field(8192).c_str());
-    const bool oracle = doc.IsWellFormed() && StartTagsArePlain(doc);
+    const bool oracle = doc.IsWellFormed();
     int openCount = 0;
     for (int edit = 0; edit < 32 && !input.Empty(); ++edit) {
         Edit(input, doc, openCount);

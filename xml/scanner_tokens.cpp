@@ -109,14 +109,23 @@ bool MarkupScanner::FindAttribute(const char* name) {
         flags &= ~QuotedToken;
     };
 
-    // The tag's own name is passed over. A tag with no name at all ends here,
-    // so the search never leaves the tag through its '>'.
+    // The tag's own name is passed over. Right behind a tag's '<' it is read
+    // as the parse reads it, to whitespace, '/' or '>', so that a name holding
+    // '=' or '?' ("<M=/>", "<x?y>") is not split into a name and an attribute
+    // list; elsewhere (the pseudo-attributes of an XML declaration, read from
+    // behind its target) the first token is passed over. A tag with no name
+    // at all ends here, so the search never leaves the tag through its '>'.
     int32_t mark = pos;
-    if (!SkipWhitespace()) return false;
-    ReadAttributeToken(*this, false);
-    if (IsSingleByteToken(*this, '>')) {
-        pos = mark;
-        return false;
+    if (pos > 0 && text[pos - 1] == '<' && text[pos] != '\0' && !IsMarkupWhitespace(text[pos]) &&
+        text[pos] != '/' && text[pos] != '>') {
+        ReadTagName();
+    } else {
+        if (!SkipWhitespace()) return false;
+        ReadAttributeToken(*this, false);
+        if (IsSingleByteToken(*this, '>')) {
+            pos = mark;
+            return false;
+        }
     }
 
     for (;;) {

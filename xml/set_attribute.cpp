@@ -1,17 +1,42 @@
 // SetAttribute: replaces an attribute's value in a start tag, or appends the
 // attribute, and moves the elements behind the change.
 //
-// Two kinds of malformed start tags are settled here: an attribute written
-// without a value (a bare name) keeps its name and receives ="value"; after
-// an "=" with no value before the tag's ">", the value is inserted before
-// the ">". A change that the attribute search would place outside the start
-// tag (possible only in a malformed tag, such as a quote that never closes)
-// is refused, as is a start tag that would grow to 4,194,304 bytes, and a
-// name or value ending with a lone lead byte (it would swallow the quote).
+// Malformed start tags are settled here: an attribute written without a
+// value (a bare name) keeps its name and receives ="value"; after an "=" with
+// no value before the tag's ">", the value is inserted before the ">", and an
+// attribute appended behind such an "=" first gives it an empty value. The
+// '/' that makes a tag an empty-element tag stays last even where it also
+// ends an unquoted value ("<a k= />"). A change that the attribute search
+// would place outside the start tag (possible only in a malformed tag, such
+// as a quote that never closes) is refused, as is one after which the tag
+// would read differently (another end, name or emptiness) or the value would
+// not read back, a start tag that would grow to 4,194,304 bytes, and a name
+// or value ending with a lone lead byte (it would swallow the quote).
 #include <cstdio>
 
 #include "xml/ansi_characters.h"
 #include "xml/xml_document.h"
+
+namespace {
+
+// The edited start tag reads as one start tag of its whole length, with a
+// name of the same length, and is an empty-element tag exactly when it was.
+bool ReadsAsBefore(const std::string& tag, int32_t nameLength, bool emptyElementTag) {
+    MarkupScanner scanner(tag.c_str());
+    MarkupNode node;
+    return scanner.ReadNode(node) == NodeElement && size_t(node.length) == tag.size() &&
+           scanner.TokenLength() == nameLength && ((node.nodeFlags & EmptyElement) != 0) == emptyElementTag;
+}
+
+// The attribute search on the edited start tag selects the quoted value
+// written at `valueAt`.
+bool ReadsBack(const std::string& tag, const char* name, DocumentFlags flags, int32_t valueAt, size_t valueLength) {
+    MarkupScanner scanner(tag.c_str(), 1, flags);
+    return scanner.FindAttribute(name) && (scanner.flags & QuotedToken) && scanner.tokenStart == valueAt &&
+           size_t(scanner.TokenLength()) == valueLength;
+}
+
+}  // namespace
 
 bool CXmlDocument::SetAttribute(ElementId id, const char* name, const char* value) {
     if (id <= 0 || id >= nextFreeId || nodeKind != NodeElement) return false;
@@ -19,6 +44,7 @@ bool CXmlDocument::SetAttribute(ElementId id, const char* name, const char* valu
     const std::string escaped = EscapeText(value, EscapeQuotes);
     const ElementRecord& record = Record(id);
     const int32_t tagClose = record.start + record.StartTagLength() - 1;  // the start tag's '>'
+    const bool emptyElementTag = record.EndTagLength() == 0 && !record.Has(ElementRecord::Unended);
 
     MarkupScanner scanner(text.c_str(), record.start + 1, flags);
     int32_t from;
@@ -38,13 +64,43 @@ bool CXmlDocument::SetAttribute(ElementId id, const char* name, const char* valu
             const bool danglingEquals = scanner.TokenLength() <= 0 ||
                                         (scanner.TokenLength() == 1 && text[size_t(from)] == '>');
             count = danglingEquals ? 0 : scanner.TokenLength();
+            // An unquoted value can end with the '/' that also makes the tag
+            // an empty-element tag ("<a k= />", "<a k=v'/>" read as empty):
+            // that '/' stays.
+            if (emptyElementTag && count > 0 && from + count == tagClose) --count;
             written = "\"" + escaped + "\"";
         }
     } else {
         from = scanner.pos;
         written = std::string(" ") + name + "=\"" + escaped + "\"";
+        // The search ended behind an unquoted value whose '/' also ends an
+        // empty-element tag; the new attribute goes behind it, and a new '/'
+        // keeps the tag empty.
+        if (emptyElementTag && from == tagClose && text[size_t(from) - 1] == '/') written += '/';
     }
     if (from <= record.start || from + count > tagClose) return false;
+
+    // Where the attribute search and the parse read a loose tag differently
+    // (a quote that opens no value for the parse, say), the edit could change
+    // where the tag ends, its name, or whether it is empty, or leave a value
+    // that does not read back: refused.
+    const std::string tag = text.substr(size_t(record.start), size_t(record.StartTagLength()));
+    MarkupScanner nameReader(text.c_str(), record.start + 1);
+    nameReader.ReadTagName();
+    auto acceptable = [&]() {
+        std::string edited = tag;
+        edited.replace(size_t(from - record.start), size_t(count), written);
+        const int32_t valueAt = from - record.start + int32_t(written.rfind('"')) - int32_t(escaped.size());
+        return ReadsAsBefore(edited, nameReader.TokenLength(), emptyElementTag) &&
+               ReadsBack(edited, name, flags, valueAt, escaped.size());
+    };
+    if (!acceptable()) {
+        // An attribute appended behind an '=' that has no value ("<a k=>")
+        // would become that value: the '=' gets an empty one first.
+        if (count != 0 || text[size_t(from) - 1] != '=') return false;
+        written = "\"\"" + written;
+        if (!acceptable()) return false;
+    }
 
     const int64_t delta = int64_t(written.size()) - count;
     if (int64_t(record.StartTagLength()) + delta > ElementRecord::MaxStartTagLength ||

@@ -80,6 +80,53 @@ TEST_F(FuzzFindings, EndTagGivenToAChildlessParentClosesIt) {
     }
 }
 
+// SetAttribute on loose start tags that the parse and the attribute search
+// read differently. The attribute search passed over only "M" of "<M?>" or
+// "<M=/>" and wrote the attribute into the name; replacing or appending
+// behind an unquoted value that ends with the tag's last '/' made an
+// empty-element tag an open one; an attribute appended behind an '=' without
+// a value became that value. An edit that would still change how the tag
+// reads is refused, and a value that was set reads back.
+TEST_F(FuzzFindings, SetAttributeKeepsLooseStartTagsReadingTheSame) {
+    struct Case {
+        const char* text;
+        const char* name;
+        const char* value;
+        const char* edited;  // null: refused
+    };
+    const Case cases[] = {
+        {"<M?></M?>", "k", "x", "<M? k=\"x\"></M?>"},
+        {"<x?y k='1'/>", "k", "2", "<x?y k=\"2\"/>"},
+        {"<M=/>", "k", "x", "<M= k=\"x\"/>"},
+        {"<e k=v'/>", "k", "", "<e k=\"\"/>"},
+        {"<e k= />", "k", "x", "<e k= \"x\"/>"},
+        {"<e k= />", "id", "x", "<e k= / id=\"x\"/>"},
+        {"<e k=></e>", "id", "x", "<e k=\"\" id=\"x\"></e>"},
+        {"<e k= ></e>", "id", "x", "<e k=\"\" id=\"x\" ></e>"},
+        {"<e k=a=></e>", "id", "x", "<e k=a= id=\"x\"></e>"},
+        // The quote before "=" opens no value for the parse but a quoted
+        // string for the attribute search: the new attribute would make the
+        // tag empty and leave "</M>" without its element.
+        {"<M '=v'v/></M>", "id", "x", nullptr},
+    };
+    for (unsigned codePage : {936u, 1252u}) {
+        if (!UseCodePage(codePage)) continue;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.text) + " " + c.name);
+            CXmlDocument doc(c.text);
+            ASSERT_TRUE(doc.IsWellFormed());
+            ASSERT_TRUE(doc.FindElement(nullptr));
+            EXPECT_EQ(doc.SetAttribute(doc.currentId, c.name, c.value), c.edited != nullptr);
+            EXPECT_EQ(doc.text, c.edited ? c.edited : c.text);
+            ExpectIndexMatchesParse(doc);
+            if (!c.edited) continue;
+            MarkupScanner scanner(doc.text.c_str(), 1);
+            ASSERT_TRUE(scanner.FindAttribute(c.name));
+            EXPECT_EQ(scanner.TokenText(), c.value);
+        }
+    }
+}
+
 // A document whose text ends with a lone lead byte: an element appended
 // behind it had its '<' taken as the character's second byte.
 TEST_F(FuzzFindings, AppendingBehindALoneLeadByteIsRefused) {
