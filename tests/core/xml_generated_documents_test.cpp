@@ -278,6 +278,32 @@ TEST(GeneratedDocuments, RepairCascadesMatchOneRepairAtATime) {
     EXPECT_EQ(ParsedRecords(doc), ReferenceRecords(deep, 0));
 }
 
+// Character data and comment bodies are passed many bytes at a time: runs
+// of every length from every alignment, made of one- and two-byte characters
+// and of lead bytes that take the next '<' or '>' into their character, must
+// read exactly as the node-by-node reading does.
+TEST(GeneratedDocuments, RunsOfEveryLengthAndAlignment) {
+    const char* const fillers[] = {"x", "\xD6\xD0", "\x80", "\xD6", " \n"};
+    ForEachCodePage([&](unsigned) {
+        for (const char* filler : fillers) {
+            for (int shift = 0; shift < 17; ++shift) {
+                for (int count = 0; count < 40; ++count) {
+                    std::string run;
+                    for (int i = 0; i < count; ++i) run += filler;
+                    const std::string pad(size_t(shift), ' ');
+                    for (const std::string& text : {pad + "<r>" + run + "<a/>" + run + "</r>" + run,
+                                                    pad + "<r><!--" + run + "-->" + run + "<![CDATA[" + run +
+                                                        "]]><?p " + run + "?></r>"}) {
+                        CXmlDocument doc(text.c_str());
+                        ASSERT_EQ(ParsedRecords(doc), ReferenceRecords(text, 0)) << text;
+                        ASSERT_EQ(CheckInvariants(doc), "") << text;
+                    }
+                }
+            }
+        }
+    });
+}
+
 TEST(GeneratedDocuments, MalformedTextsStillGiveAConsistentIndex) {
     ForEachCodePage([](unsigned codePage) {
         Random random(11 + codePage);
