@@ -2,13 +2,16 @@
 # Builds the libFuzzer targets of fuzz/ (clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs each over its seed corpus for the given
 # number of seconds (default 60). Prints one line per target: executions,
-# time, findings. Inputs that fail go to <build>/fuzz/findings/. Exits
-# non-zero when any target found something.
+# time, coverage, findings. Inputs that fail go to <build>/fuzz/findings/.
+# Exits non-zero when any target found something.
 #
-# With QUILLMERE_FUZZ_RUNS=N each target instead makes exactly N executions
-# beyond its seed corpus, from a fixed random seed, so that the same tree always
-# gives the same result. N=0 replays the seeds and the saved findings only: the
-# test command does that, so a regression shows without depending on luck.
+# "tools/fuzz.sh short" runs each target for a fixed number of executions
+# (short_runs below) from a fixed random seed and an empty working corpus,
+# sized so that all seven take about 30 s of processor time: the test command
+# runs that, so that the seeds, the saved findings and a first stretch of
+# exploration show a regression, the same way on every run.
+# With QUILLMERE_FUZZ_RUNS=N every target makes N executions in all (seeds
+# included) from the fixed seed; N=0 replays the seeds and saved findings only.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
@@ -28,6 +31,20 @@ dictionary() {
     esac
 }
 
+# Executions per target for "short": about four seconds each, measured on the
+# two-core build machine.
+short_runs() {
+    case $1 in
+        parse_walk) echo 10000 ;;
+        decode_text) echo 150000 ;;
+        edit_script) echo 12000 ;;
+        result_log) echo 30000 ;;
+        read_file) echo 3000 ;;
+        encoding_detection) echo 40000 ;;
+        text_conversion) echo 200000 ;;
+    esac
+}
+
 status=0
 for target in parse_walk decode_text edit_script result_log read_file encoding_detection text_conversion; do
     corpus=$build/corpus/$target
@@ -36,7 +53,10 @@ for target in parse_walk decode_text edit_script result_log read_file encoding_d
     # The working corpus grows between runs; the seeds are read only.
     before=$(ls "$build/findings" | grep -c "^$target-" || true)
     rc=0
-    if [[ -n "${QUILLMERE_FUZZ_RUNS:-}" ]]; then
+    if [[ $seconds == short ]]; then
+        rm -rf "$corpus" && mkdir -p "$corpus"
+        budget=(-runs="$(short_runs "$target")" -seed=1)
+    elif [[ -n "${QUILLMERE_FUZZ_RUNS:-}" ]]; then
         rm -rf "$corpus" && mkdir -p "$corpus"
         budget=(-runs="$QUILLMERE_FUZZ_RUNS" -seed=1)
     else

@@ -2,7 +2,8 @@
 # Builds everything three ways (native, Windows x86_64, Windows i686) and runs
 # every test: the core natively and under Wine, each under the ANSI code pages
 # 936 and 1252, then the GUI tests under Wine on a private X display; the
-# fuzz targets replay their seed corpora and saved findings.
+# fuzz targets replay their seed corpora and saved findings and explore for a
+# fixed number of executions each (about 30 s in all).
 # Exits non-zero when anything fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -30,8 +31,8 @@ status=0
 echo "== native tests"
 (cd "$build/native" && ctest --output-on-failure) || status=1
 
-echo "== fuzz targets over their seeds and saved findings (tools/fuzz.sh SECONDS explores)"
-QUILLMERE_FUZZ_RUNS=0 "$root/tools/fuzz.sh" || status=1
+echo "== fuzz targets, a short fixed run each (tools/fuzz.sh SECONDS explores longer)"
+"$root/tools/fuzz.sh" short || status=1
 
 echo "== Windows tests under Wine"
 wine_session_start "$build/win64"
