@@ -15,6 +15,8 @@
 namespace {
 
 const char* const Names[] = {"a", "b", "item", "x:y", "Ab", "r_1", "\xD6\xD0n", "TrayIconState"};
+// Names that an edit must refuse, or write so that they read back whole.
+const char* const LooseNames[] = {"", "a b", "a>b", "1a", "a=b", "a<b", "a/b", "a?b"};
 const char* const AttributeNames[] = {"k", "id", "x", "name", "k2"};
 const char* const Contents[] = {nullptr, "", "x", "1<2 & 3>2", "a]]>b", "&amp; &bogus \"q\"", "\xD6\xD0", "&#65;"};
 
@@ -65,7 +67,8 @@ void CheckValueReadsBack(const CXmlDocument& doc, ElementId id, const char* name
 void Edit(FuzzInput& input, CXmlDocument& doc, int& openCount) {
     if (input.Byte() % 4 == 0) {
         const ElementId id = PickElement(input, doc);
-        const char* name = input.Pick(AttributeNames);
+        const uint8_t pick = input.Byte();
+        const char* name = pick >= 0xF8 ? LooseNames[pick % 8] : AttributeNames[pick % 5];
         bool isNull;  // a value is always text; null is for content only
         const std::string value = Text(input, isNull);
         if (id != 0 && doc.SetAttribute(id, name, value.c_str())) CheckValueReadsBack(doc, id, name, value);
@@ -79,8 +82,10 @@ void Edit(FuzzInput& input, CXmlDocument& doc, int& openCount) {
     const std::string content = Text(input, isNull);
     // A start tag written alone reads back as unended only while no end tag
     // behind it carries its name: give each its own name.
-    const std::string name =
-        (flags & InsertStartTagOnly) ? "open" + std::to_string(++openCount) : std::string(input.Pick(Names));
+    const uint8_t pick = (flags & InsertStartTagOnly) ? 0 : input.Byte();
+    const std::string name = (flags & InsertStartTagOnly) ? "open" + std::to_string(++openCount)
+                             : pick >= 0xF8                ? LooseNames[pick % 8]
+                                                           : Names[pick % 8];
     doc.AddElement(name.c_str(), isNull ? nullptr : content.c_str(), flags);
 }
 

@@ -6,8 +6,9 @@
 // parent receives, a level of 65,536) or a text past 2 GiB is refused like
 // the other refusals: false, and nothing changes. So is a name or content
 // that ends with a lone lead byte of the ANSI code page, which would take the
-// next byte of the markup into its character, and an element appended to a
-// text that ends with such a byte.
+// next byte of the markup into its character, an element appended to a text
+// that ends with such a byte, and a name that would not read back as the new
+// element's name.
 #include <cstdint>
 
 #include "xml/ansi_characters.h"
@@ -16,6 +17,17 @@
 namespace {
 
 const char* const LineBreak = "\r\n";
+
+// The name is written unchanged, but the new start tag must read as one start
+// tag with exactly this name: an empty name, one that cannot begin a tag
+// ("1a", "!x") or one holding whitespace, '/' or '>' would give the text an
+// element the record does not describe.
+bool ReadsAsStartTag(const std::string& tag, int64_t nameLength, bool emptyElementTag) {
+    MarkupScanner scanner(tag.c_str());
+    MarkupNode node;
+    return scanner.ReadNode(node) == NodeElement && size_t(node.length) == tag.size() &&
+           scanner.TokenLength() == nameLength && ((node.nodeFlags & EmptyElement) != 0) == emptyElementTag;
+}
 
 }  // namespace
 
@@ -49,6 +61,8 @@ bool CXmlDocument::AddElement(const char* name, const char* content, uint32_t in
         startTagLength = int64_t(markup.size());
     }
     const int32_t elementLength = int32_t(markup.size());
+    if (!ReadsAsStartTag(markup.substr(0, size_t(startTagLength)), nameLength, !hasContent && !startTagOnly))
+        return false;
 
     // Where it goes.
     const ElementRecord p = Record(parent);

@@ -127,6 +127,43 @@ TEST_F(FuzzFindings, SetAttributeKeepsLooseStartTagsReadingTheSame) {
     }
 }
 
+// Attribute names are written unchanged; one that would end the tag ("a>b"
+// made "<e a>b=\"x\"/>" an open tag the index still took for empty) or would
+// not read back as one name is refused.
+TEST_F(FuzzFindings, SetAttributeRefusesANameThatDoesNotReadBack) {
+    for (const char* name : {"a>b", "a b", "a=b", "a/b", ""}) {
+        SCOPED_TRACE(name);
+        CXmlDocument doc("<e/>");
+        ASSERT_TRUE(doc.FindElement(nullptr));
+        EXPECT_FALSE(doc.SetAttribute(doc.currentId, name, "x"));
+        EXPECT_EQ(doc.text, "<e/>");
+    }
+}
+
+// Element names are written unchanged too; one that would not read back as
+// the new element's name ("" wrote "</>", an end tag, and "a>b" a start tag
+// "<a>" before text) is refused. Loose names the parse reads whole stay.
+TEST_F(FuzzFindings, AddElementRefusesANameThatDoesNotReadBack) {
+    for (const char* name : {"", "1a", "!x", "-", "a b", "a/b", "a>b", "a\tb"}) {
+        for (uint32_t flags : {0u, InsertStartTagOnly}) {
+            SCOPED_TRACE(std::string(name) + (flags ? " start tag only" : ""));
+            CXmlDocument doc("<r/>");
+            ASSERT_TRUE(doc.FindElement(nullptr));
+            EXPECT_FALSE(doc.AddElement(name, nullptr, flags | InsertAsChild));
+            EXPECT_FALSE(doc.AddElement(name, "x", InsertAsChild));
+            EXPECT_EQ(doc.text, "<r/>");
+        }
+    }
+    for (const char* name : {"a=b", "a<b", "a'b", "a?b"}) {
+        SCOPED_TRACE(name);
+        CXmlDocument doc("<r/>");
+        ASSERT_TRUE(doc.FindElement(nullptr));
+        EXPECT_TRUE(doc.AddElement(name, nullptr, InsertAsChild));
+        EXPECT_TRUE(doc.AddElement(name, "x", InsertAsChild));
+        ExpectIndexMatchesParse(doc);
+    }
+}
+
 // A document whose text ends with a lone lead byte: an element appended
 // behind it had its '<' taken as the character's second byte.
 TEST_F(FuzzFindings, AppendingBehindALoneLeadByteIsRefused) {
