@@ -22,10 +22,10 @@ const char* const LineBreak = "\r\n";
 // tag with exactly this name: an empty name, one that cannot begin a tag
 // ("1a", "!x") or one holding whitespace, '/' or '>' would give the text an
 // element the record does not describe.
-bool ReadsAsStartTag(const std::string& tag, int64_t nameLength, bool emptyElementTag) {
-    MarkupScanner scanner(tag.c_str());
+bool ReadsAsStartTag(const std::string& markup, int64_t startTagLength, int64_t nameLength, bool emptyElementTag) {
+    MarkupScanner scanner(markup.c_str());
     MarkupNode node;
-    return scanner.ReadNode(node) == NodeElement && size_t(node.length) == tag.size() &&
+    return scanner.ReadNode(node) == NodeElement && node.length == startTagLength &&
            scanner.TokenLength() == nameLength && ((node.nodeFlags & EmptyElement) != 0) == emptyElementTag;
 }
 
@@ -61,7 +61,7 @@ bool CXmlDocument::AddElement(const char* name, const char* content, uint32_t in
         startTagLength = int64_t(markup.size());
     }
     const int32_t elementLength = int32_t(markup.size());
-    if (!ReadsAsStartTag(markup.substr(0, size_t(startTagLength)), nameLength, !hasContent && !startTagOnly))
+    if (!ReadsAsStartTag(markup, startTagLength, nameLength, !hasContent && !startTagOnly))
         return false;
 
     // Where it goes.

@@ -84,12 +84,14 @@ bool CXmlDocument::SetAttribute(ElementId id, const char* name, const char* valu
     // (a quote that opens no value for the parse, say), the edit could change
     // where the tag ends, its name, or whether it is empty, or leave a value
     // that does not read back: refused.
-    const std::string tag = text.substr(size_t(record.start), size_t(record.StartTagLength()));
     MarkupScanner nameReader(text.c_str(), record.start + 1);
     nameReader.ReadTagName();
     auto acceptable = [&]() {
-        std::string edited = tag;
-        edited.replace(size_t(from - record.start), size_t(count), written);
+        std::string edited;
+        edited.reserve(size_t(record.StartTagLength() - count) + written.size());
+        edited.append(text, size_t(record.start), size_t(from - record.start));
+        edited += written;
+        edited.append(text, size_t(from + count), size_t(tagClose + 1 - from - count));
         const int32_t valueAt = from - record.start + int32_t(written.rfind('"')) - int32_t(escaped.size());
         return ReadsAsBefore(edited, nameReader.TokenLength(), emptyElementTag) &&
                ReadsBack(edited, name, flags, valueAt, escaped.size());
