@@ -7,9 +7,10 @@
 #
 # "tools/fuzz.sh short" runs each target for a fixed number of executions
 # (short_runs below) from a fixed random seed and an empty working corpus,
-# sized so that all seven take about 30 s of processor time: the test command
+# sized so that all seven take about 30 s: the test command
 # runs that, so that the seeds, the saved findings and a first stretch of
-# exploration show a regression, the same way on every run.
+# exploration show a regression, depending on the tree and hardly on luck
+# (coverage still varies by a few edges between runs).
 # With QUILLMERE_FUZZ_RUNS=N every target makes N executions in all (seeds
 # included) from the fixed seed; N=0 replays the seeds and saved findings only.
 set -euo pipefail
@@ -32,14 +33,15 @@ dictionary() {
 }
 
 # Executions per target for "short": about four seconds each, measured on the
-# two-core build machine.
+# two-core build machine; read_file writes a file per execution and waits on
+# the disk besides.
 short_runs() {
     case $1 in
         parse_walk) echo 10000 ;;
         decode_text) echo 150000 ;;
         edit_script) echo 12000 ;;
         result_log) echo 30000 ;;
-        read_file) echo 3000 ;;
+        read_file) echo 2000 ;;
         encoding_detection) echo 40000 ;;
         text_conversion) echo 200000 ;;
     esac
