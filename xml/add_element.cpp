@@ -19,14 +19,15 @@ namespace {
 const char* const LineBreak = "\r\n";
 
 // The name is written unchanged, but the new start tag must read as one start
-// tag with exactly this name: an empty name, one that cannot begin a tag
-// ("1a", "!x") or one holding whitespace, '/' or '>' would give the text an
-// element the record does not describe.
-bool ReadsAsStartTag(const std::string& markup, int64_t startTagLength, int64_t nameLength, bool emptyElementTag) {
+// tag of the written length and kind: an empty name ("</>" is an end tag), one
+// that cannot begin a tag ("1a", "!x"), or one holding '>' or ending in '/'
+// would give the text markup the record does not describe. A name the parse
+// reads only in part ("a b" reads as "a") still gives an exact record.
+bool ReadsAsStartTag(const std::string& markup, int64_t startTagLength, bool emptyElementTag) {
     MarkupScanner scanner(markup.c_str());
     MarkupNode node;
     return scanner.ReadNode(node) == NodeElement && node.length == startTagLength &&
-           scanner.TokenLength() == nameLength && ((node.nodeFlags & EmptyElement) != 0) == emptyElementTag;
+           ((node.nodeFlags & EmptyElement) != 0) == emptyElementTag;
 }
 
 }  // namespace
@@ -61,7 +62,7 @@ bool CXmlDocument::AddElement(const char* name, const char* content, uint32_t in
         startTagLength = int64_t(markup.size());
     }
     const int32_t elementLength = int32_t(markup.size());
-    if (!ReadsAsStartTag(markup, startTagLength, nameLength, !hasContent && !startTagOnly))
+    if (!ReadsAsStartTag(markup, startTagLength, !hasContent && !startTagOnly))
         return false;
 
     // Where it goes.

@@ -140,11 +140,13 @@ TEST_F(FuzzFindings, SetAttributeRefusesANameThatDoesNotReadBack) {
     }
 }
 
-// Element names are written unchanged too; one that would not read back as
-// the new element's name ("" wrote "</>", an end tag, and "a>b" a start tag
-// "<a>" before text) is refused. Loose names the parse reads whole stay.
-TEST_F(FuzzFindings, AddElementRefusesANameThatDoesNotReadBack) {
-    for (const char* name : {"", "1a", "!x", "-", "a b", "a/b", "a>b", "a\tb"}) {
+// Element names are written unchanged too, but one that would not read as a
+// start tag of the written length and kind is refused: "" wrote "</>", an end
+// tag; "a>b" a start tag "<a>" before text; "a/" with InsertStartTagOnly an
+// empty-element tag. Loose names keep an exact record, even where the parse
+// reads only part of them ("a b" reads as "a").
+TEST_F(FuzzFindings, AddElementRefusesANameThatDoesNotReadAsItsTag) {
+    for (const char* name : {"", "1a", "!x", "-", "a>b", " a"}) {
         for (uint32_t flags : {0u, InsertStartTagOnly}) {
             SCOPED_TRACE(std::string(name) + (flags ? " start tag only" : ""));
             CXmlDocument doc("<r/>");
@@ -154,12 +156,19 @@ TEST_F(FuzzFindings, AddElementRefusesANameThatDoesNotReadBack) {
             EXPECT_EQ(doc.text, "<r/>");
         }
     }
-    for (const char* name : {"a=b", "a<b", "a'b", "a?b"}) {
+    {
+        CXmlDocument doc("<r/>");
+        ASSERT_TRUE(doc.FindElement(nullptr));
+        EXPECT_FALSE(doc.AddElement("a/", nullptr, InsertStartTagOnly | InsertAsChild));
+        EXPECT_EQ(doc.text, "<r/>");
+    }
+    for (const char* name : {"a=b", "a<b", "a'b", "a?b", "a b", "a/b", "a\tb"}) {
         SCOPED_TRACE(name);
         CXmlDocument doc("<r/>");
         ASSERT_TRUE(doc.FindElement(nullptr));
         EXPECT_TRUE(doc.AddElement(name, nullptr, InsertAsChild));
         EXPECT_TRUE(doc.AddElement(name, "x", InsertAsChild));
+        EXPECT_TRUE(doc.AddElement(name, nullptr, InsertStartTagOnly | InsertAsChild));
         ExpectIndexMatchesParse(doc);
     }
 }
