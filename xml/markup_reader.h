@@ -127,7 +127,40 @@ private:
             ReadName();
             return CloseAtGreater();
         }
+        if (c == '?') {
+            construct = Construct::ProcessingInstruction;
+            ++p_;
+            ReadName();
+            return CloseAtDelimiter('?', 1);
+        }
+        if (c == '!' && text_[p_ + 1] == '-' && text_[p_ + 2] == '-') {
+            construct = Construct::Comment;
+            p_ += 3;
+            return CloseAtDelimiter('-', 2);
+        }
+        // Inside a document type "<![" is an error, read out of line.
+        if (c == '!' && text_[p_ + 1] == '[' && text_[p_ + 2] == 'C' && !inDocumentType) {
+            construct = Construct::CData;
+            p_ += 3;
+            return CloseAtDelimiter(']', 2);
+        }
         return ReadOtherConstruct(inDocumentType, construct);
+    }
+
+    // "?>", "-->" and "]]>": a '>' behind `count` bytes `mark`, at an offset
+    // above the delimiter's length (so the opening's own bytes may count:
+    // "<!-->" is a whole comment). Quotes are not honoured.
+    Outcome CloseAtDelimiter(char mark, int32_t count) {
+        for (;;) {
+            p_ = scanstops::SkipToGreater(stops_, text_, p_);
+            const char c = text_[p_];
+            if (c == '\0') return Outcome::EndOfText;
+            if (c == '>' && p_ > count + 1 && text_[p_ - 1] == mark && (count == 1 || text_[p_ - 2] == mark)) {
+                ++p_;
+                return Outcome::Closed;
+            }
+            p_ = Next(p_);
+        }
     }
 
     // Start-tag, end-tag and PI names run to whitespace, '/' or '>'.
@@ -234,7 +267,6 @@ private:
     Outcome ReadOtherConstruct(bool inDocumentType, Construct& construct);
     NodeKind ReadCharacterData();
     Outcome Malformed(const char* entry, Construct& construct);
-    Outcome CloseAtDelimiter(const char* leading, int32_t delimiterLength);
     Outcome CloseDeclaration();
     Outcome ReadDocumentType();
     void LastTwoCharacters(int32_t from, int32_t close, int& last, int& beforeLast) const;

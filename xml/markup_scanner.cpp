@@ -40,14 +40,9 @@ const char* ConstructName(Construct construct) {
 
 }  // namespace
 
+// After "<!" or "<" and a byte that begins no other construct.
 Outcome NodeReader::ReadOtherConstruct(bool inDocumentType, Construct& construct) {
     const char c = text_[p_];
-    if (c == '?') {
-        construct = Construct::ProcessingInstruction;
-        ++p_;
-        ReadName();
-        return CloseAtDelimiter("?", 2);
-    }
     if (c == '!') {
         ++p_;
         const char d = text_[p_];
@@ -56,7 +51,7 @@ Outcome NodeReader::ReadOtherConstruct(bool inDocumentType, Construct& construct
             if (text_[p_] == '-') {
                 construct = Construct::Comment;
                 ++p_;
-                return CloseAtDelimiter("--", 3);
+                return CloseAtDelimiter('-', 2);
             }
             return Malformed("comment_tag_syntax", construct);
         }
@@ -72,7 +67,7 @@ Outcome NodeReader::ReadOtherConstruct(bool inDocumentType, Construct& construct
             if (text_[p_] == 'C') {
                 construct = Construct::CData;
                 ++p_;
-                return CloseAtDelimiter("]]", 3);
+                return CloseAtDelimiter(']', 2);
             }
             return Malformed("cdata_section_syntax", construct);
         }
@@ -118,28 +113,6 @@ Outcome NodeReader::Malformed(const char* entry, Construct& construct) {
         if (c == '>') {
             ++p_;
             return Outcome::Closed;
-        }
-        p_ = Next(p_);
-    }
-}
-
-// "?>", "-->" and "]]>": a '>' preceded by the delimiter's leading bytes,
-// at an offset above the delimiter's length (so the opening's own bytes
-// may count: "<!-->" is a whole comment). Quotes are not honoured.
-Outcome NodeReader::CloseAtDelimiter(const char* leading, int32_t delimiterLength) {
-    const int32_t leadingLength = delimiterLength - 1;
-    for (;;) {
-        p_ = scanstops::SkipToGreater(stops_, text_, p_);
-        const char c = text_[p_];
-        if (c == '\0') return Outcome::EndOfText;
-        if (c == '>' && p_ > delimiterLength) {
-            bool match = true;
-            for (int32_t i = 0; i < leadingLength; ++i)
-                if (text_[p_ - leadingLength + i] != leading[i]) match = false;
-            if (match) {
-                ++p_;
-                return Outcome::Closed;
-            }
         }
         p_ = Next(p_);
     }
