@@ -9,7 +9,7 @@ set(xmlinspect_emulator "")
 if(WIN32)
     set(xmlinspect_emulator ${CMAKE_BINARY_DIR}/wine_run.sh)
 endif()
-set(xmlinspect_data ${PROJECT_SOURCE_DIR}/tests/data/xmlinspect)
+set(xmlinspect_data ${PROJECT_SOURCE_DIR}/tests/data/xml_tool)
 
 # xmlinspect_test(NAME CODE EXPECTED_OUTPUT_FILE ERROR_REGEX ARG...)
 function(xmlinspect_test name code expected error_regex)
