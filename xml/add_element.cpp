@@ -7,8 +7,8 @@
 // the other refusals: false, and nothing changes. So is a name or content
 // that ends with a lone lead byte of the ANSI code page, which would take the
 // next byte of the markup into its character, an element appended to a text
-// that ends with such a byte, and a name that would not read back as the new
-// element's name.
+// that ends with such a byte, and a name whose start tag would not read as
+// the one written.
 #include <cstdint>
 
 #include "xml/ansi_characters.h"
@@ -17,18 +17,6 @@
 namespace {
 
 const char* const LineBreak = "\r\n";
-
-// The name is written unchanged, but the new start tag must read as one start
-// tag of the written length and kind: an empty name ("</>" is an end tag), one
-// that cannot begin a tag ("1a", "!x"), or one holding '>' or ending in '/'
-// would give the text markup the record does not describe. A name the parse
-// reads only in part ("a b" reads as "a") still gives an exact record.
-bool ReadsAsStartTag(const std::string& markup, int64_t startTagLength, bool emptyElementTag) {
-    MarkupScanner scanner(markup.c_str());
-    MarkupNode node;
-    return scanner.ReadNode(node) == NodeElement && node.length == startTagLength &&
-           ((node.nodeFlags & EmptyElement) != 0) == emptyElementTag;
-}
 
 }  // namespace
 
@@ -62,8 +50,13 @@ bool CXmlDocument::AddElement(const char* name, const char* content, uint32_t in
         startTagLength = int64_t(markup.size());
     }
     const int32_t elementLength = int32_t(markup.size());
-    if (!ReadsAsStartTag(markup, startTagLength, !hasContent && !startTagOnly))
-        return false;
+    // The name is written unchanged, but the new start tag must read as one
+    // start tag of the written length and kind: an empty name ("</>" is an end
+    // tag), one that cannot begin a tag ("1a", "!x"), or one holding '>' or
+    // ending in '/' would give the text markup the record does not describe.
+    // A name the parse reads only in part ("a b" reads as "a") still gives an
+    // exact record.
+    if (!ReadsAsOneStartTag(markup, size_t(startTagLength), !hasContent && !startTagOnly)) return false;
 
     // Where it goes.
     const ElementRecord p = Record(parent);

@@ -74,6 +74,13 @@ struct MarkupScanner {
     bool FindAttribute(const char* name);
 };
 
+// The tokenizer reads `markup` from its start as one start tag of exactly
+// `length` bytes, an empty-element tag exactly when `emptyElementTag`. The
+// length of the tag's name goes to `nameLength` when given. The editing
+// operations check with it that what they write reads as they record it.
+bool ReadsAsOneStartTag(const std::string& markup, size_t length, bool emptyElementTag,
+                        int32_t* nameLength = nullptr);
+
 // 0 when the first `length` bytes of `a` and `b` are equal; with ignoreCase
 // ASCII letters fold until the first shared byte above 0x7F.
 int CompareNames(const char* a, const char* b, int32_t length, bool ignoreCase);

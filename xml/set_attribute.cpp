@@ -19,15 +19,6 @@
 
 namespace {
 
-// The edited start tag reads as one start tag of its whole length, with a
-// name of the same length, and is an empty-element tag exactly when it was.
-bool ReadsAsBefore(const std::string& tag, int32_t nameLength, bool emptyElementTag) {
-    MarkupScanner scanner(tag.c_str());
-    MarkupNode node;
-    return scanner.ReadNode(node) == NodeElement && size_t(node.length) == tag.size() &&
-           scanner.TokenLength() == nameLength && ((node.nodeFlags & EmptyElement) != 0) == emptyElementTag;
-}
-
 // The attribute search on the edited start tag selects the quoted value
 // written at `valueAt`.
 bool ReadsBack(const std::string& tag, const char* name, DocumentFlags flags, int32_t valueAt, size_t valueLength) {
@@ -93,8 +84,11 @@ bool CXmlDocument::SetAttribute(ElementId id, const char* name, const char* valu
         edited += written;
         edited.append(text, size_t(from + count), size_t(tagClose + 1 - from - count));
         const int32_t valueAt = from - record.start + int32_t(written.rfind('"')) - int32_t(escaped.size());
-        return ReadsAsBefore(edited, nameReader.TokenLength(), emptyElementTag) &&
-               ReadsBack(edited, name, flags, valueAt, escaped.size());
+        // One start tag of its whole length, with a name of the same length,
+        // empty exactly when it was.
+        int32_t editedNameLength = 0;
+        return ReadsAsOneStartTag(edited, edited.size(), emptyElementTag, &editedNameLength) &&
+               editedNameLength == nameReader.TokenLength() && ReadsBack(edited, name, flags, valueAt, escaped.size());
     };
     if (!acceptable()) {
         // An attribute appended behind an '=' that has no value ("<a k=>")
