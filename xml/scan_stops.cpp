@@ -5,6 +5,8 @@
 #include <mutex>
 #include <vector>
 
+#include "xml/byte_classes.h"
+
 namespace scanstops {
 
 namespace {
@@ -20,10 +22,13 @@ void Build(StopTable& table, const bool* leadBytes) {
         if (leadBytes[b] && b < 0x80) table.leadBytesAllHigh = false;
     }
     t[0] = 0xFF;
+    // Names and unquoted values end where the tokenizer's byte classes say.
+    for (unsigned b = 0; b < 256; ++b) {
+        if (byteclass::Is(char(b), byteclass::NodeNameEnd)) t[b] |= Name;
+        if (byteclass::Is(char(b), byteclass::ValueEnd)) t[b] |= Unquoted;
+    }
     auto add = [t](char c, uint8_t sets) { t[static_cast<unsigned char>(c)] |= sets; };
-    for (char c : {'\t', '\n', '\r', ' '}) add(c, Name | Unquoted);
-    add('/', Name);
-    add('>', Name | Attributes | Unquoted | Greater | Markup);
+    add('>', Attributes | Greater | Markup);
     add('<', Text | Markup);
     add('=', Attributes);
     add('"', DoubleQuoted);
