@@ -38,25 +38,58 @@ inline NodeKind KindOf(Construct construct) {
 
 // The end of the name that starts at `at`: the first whitespace, '/', '>'
 // or NUL that begins a character.
-inline int32_t NameEnd(const MarkupScanner& scanner, int32_t at) {
+inline const char* NameEnd(const scanstops::StopTable& stops, const bool* leadBytes, const char* at) {
     for (;;) {
-        at = scanstops::SkipTo(*scanner.stops, scanstops::Name, scanner.text, at);
-        const char c = scanner.text[at];
-        if (c == '\0' || byteclass::Is(c, byteclass::NodeNameEnd)) return at;
-        at += ansichars::CharacterLength(scanner.text + at, scanner.leadBytes);  // a double-byte character
+        at = scanstops::SkipTo(stops, scanstops::Name, at);
+        // The stop is NUL, a name end or a lead byte; the last one is rare.
+        const unsigned char c = static_cast<unsigned char>(*at);
+        if (!leadBytes[c] || byteclass::Is(char(c), byteclass::NodeNameEnd)) return at;
+        at += ansichars::CharacterLength(at, leadBytes);  // a double-byte character
     }
 }
 
-// Moves the scanner over character data to the next '<' (true) or to the end
-// of the text (false), by whole characters.
-inline bool SkipCharacterData(MarkupScanner& scanner) {
+inline int32_t NameEnd(const MarkupScanner& scanner, int32_t at) {
+    return int32_t(NameEnd(*scanner.stops, scanner.leadBytes, scanner.text + at) - scanner.text);
+}
+
+// The body of a processing instruction, comment or CDATA section from `at`
+// to its "?>", "-->" or "]]>": a '>' behind `count` bytes `mark`, more than
+// the delimiter's length from the start of the `text` (so the opening's own
+// bytes may count: "<!-->" is a whole comment). Quotes are not honoured.
+// True with `at` behind the '>'; false with `at` on the text's NUL.
+inline bool PassDelimitedBody(const scanstops::StopTable& stops, const bool* leadBytes, const char* text,
+                              const char*& at, char mark, int32_t count) {
     for (;;) {
-        scanner.pos = scanstops::SkipToText(*scanner.stops, scanner.text, scanner.pos);
-        const char c = scanner.text[scanner.pos];
-        if (c == '<') return true;
+        at = scanstops::SkipToGreater(stops, at);
+        const char c = *at;
         if (c == '\0') return false;
-        scanner.pos += ansichars::CharacterLength(scanner.text + scanner.pos, scanner.leadBytes);
+        if (c == '>' && at - text > count + 1 && at[-1] == mark && (count == 1 || at[-2] == mark)) {
+            ++at;
+            return true;
+        }
+        at += ansichars::CharacterLength(at, leadBytes);
     }
+}
+
+// What the markup at `markup` (a '<') opens, by its first bytes, and how
+// many bytes of opening come before its body: a start tag's name, an end
+// tag's name, a processing instruction's target, or the text of a comment or
+// CDATA section. Other openings are told apart out of line. Inside a
+// document type "<!" may only begin a comment or a markup declaration.
+struct Opening {
+    Construct construct;
+    int32_t length;
+};
+
+inline Opening OpeningAt(const char* markup, bool inDocumentType) {
+    const char c = markup[1];
+    if (byteclass::Is(c, byteclass::StartTagName)) return {Construct::StartTag, 1};
+    if (c == '/') return {Construct::EndTag, 2};
+    if (c == '?') return {Construct::ProcessingInstruction, 2};
+    if (c == '!' && markup[2] == '-' && markup[3] == '-') return {Construct::Comment, 4};
+    // Inside a document type "<![" is an error, read out of line.
+    if (c == '!' && markup[2] == '[' && markup[3] == 'C' && !inDocumentType) return {Construct::CData, 4};
+    return {Construct::Error, 1};
 }
 
 constexpr int NoCharacter = -1;  // no character between the name and the '>'
@@ -81,14 +114,17 @@ public:
         Begin();
         Construct construct;
         const Outcome outcome = ReadConstruct(p_, false, construct);
-        NodeKind kind = KindOf(construct);
-        if (outcome == Outcome::EndOfText) {
-            ReportUnterminated(construct);
-            kind = NodeError;
-        } else if (kind == NodeElement && emptyElement_) {
-            node_.nodeFlags = EmptyElement;
-        }
-        return Finish(kind);
+        return FinishMarkup(construct, outcome);
+    }
+
+    // A start tag at `at` whose name, from at + 1 to `nameEnd`, the caller
+    // has read already.
+    NodeKind ReadStartTag(int32_t at, int32_t nameEnd) {
+        scanner_.pos = at;
+        Begin();
+        scanner_.tokenStart = at + 1;
+        scanner_.tokenEnd = nameEnd - 1;
+        return FinishMarkup(Construct::StartTag, ReadAttributes(nameEnd));
     }
 
 private:
@@ -99,6 +135,17 @@ private:
         node_.offset = scanner_.pos;
         node_.nodeFlags = 0;
         p_ = scanner_.pos;
+    }
+
+    NodeKind FinishMarkup(Construct construct, Outcome outcome) {
+        NodeKind kind = KindOf(construct);
+        if (outcome == Outcome::EndOfText) {
+            ReportUnterminated(construct);
+            kind = NodeError;
+        } else if (kind == NodeElement && emptyElement_) {
+            node_.nodeFlags = EmptyElement;
+        }
+        return Finish(kind);
     }
 
     NodeKind Finish(NodeKind kind) {
@@ -112,55 +159,32 @@ private:
     // The next stop of `set` at or after `at`.
     int32_t SkipTo(uint8_t set, int32_t at) const { return scanstops::SkipTo(stops_, set, text_, at); }
 
-    // One construct whose '<' is at `at`. Inside a document type, "<!" may
-    // only begin a comment or a markup declaration.
+    // One construct whose '<' is at `at`.
     Outcome ReadConstruct(int32_t at, bool inDocumentType, Construct& construct) {
-        p_ = at + 1;
-        const char c = text_[p_];
-        if (byteclass::Is(c, byteclass::StartTagName)) {
-            construct = Construct::StartTag;
-            return ReadStartTag();
+        const Opening opening = OpeningAt(text_ + at, inDocumentType);
+        construct = opening.construct;
+        p_ = at + opening.length;
+        switch (opening.construct) {
+            case Construct::StartTag:
+                ReadName();
+                return ReadAttributes(p_);
+            case Construct::EndTag:
+                ReadName();
+                return CloseAtGreater();
+            case Construct::ProcessingInstruction:
+                ReadName();
+                return CloseAtDelimiter('?', 1);
+            case Construct::Comment: return CloseAtDelimiter('-', 2);
+            case Construct::CData: return CloseAtDelimiter(']', 2);
+            default: return ReadOtherConstruct(inDocumentType, construct);
         }
-        if (c == '/') {
-            construct = Construct::EndTag;
-            ++p_;
-            ReadName();
-            return CloseAtGreater();
-        }
-        if (c == '?') {
-            construct = Construct::ProcessingInstruction;
-            ++p_;
-            ReadName();
-            return CloseAtDelimiter('?', 1);
-        }
-        if (c == '!' && text_[p_ + 1] == '-' && text_[p_ + 2] == '-') {
-            construct = Construct::Comment;
-            p_ += 3;
-            return CloseAtDelimiter('-', 2);
-        }
-        // Inside a document type "<![" is an error, read out of line.
-        if (c == '!' && text_[p_ + 1] == '[' && text_[p_ + 2] == 'C' && !inDocumentType) {
-            construct = Construct::CData;
-            p_ += 3;
-            return CloseAtDelimiter(']', 2);
-        }
-        return ReadOtherConstruct(inDocumentType, construct);
     }
 
-    // "?>", "-->" and "]]>": a '>' behind `count` bytes `mark`, at an offset
-    // above the delimiter's length (so the opening's own bytes may count:
-    // "<!-->" is a whole comment). Quotes are not honoured.
     Outcome CloseAtDelimiter(char mark, int32_t count) {
-        for (;;) {
-            p_ = scanstops::SkipToGreater(stops_, text_, p_);
-            const char c = text_[p_];
-            if (c == '\0') return Outcome::EndOfText;
-            if (c == '>' && p_ > count + 1 && text_[p_ - 1] == mark && (count == 1 || text_[p_ - 2] == mark)) {
-                ++p_;
-                return Outcome::Closed;
-            }
-            p_ = Next(p_);
-        }
+        const char* at = text_ + p_;
+        const bool closed = PassDelimitedBody(stops_, leadBytes_, text_, at, mark, count);
+        p_ = int32_t(at - text_);
+        return closed ? Outcome::Closed : Outcome::EndOfText;
     }
 
     // Start-tag, end-tag and PI names run to whitespace, '/' or '>'.
@@ -183,12 +207,11 @@ private:
         }
     }
 
-    // The name, then attribute values in four states; '>' inside a quoted
-    // value is an ordinary character. Each state passes over the bytes that
-    // cannot change it in one run.
-    Outcome ReadStartTag() {
-        ReadName();
-        const int32_t nameEnd = p_;
+    // After a start tag's name, which ends at `nameEnd`: attribute values in
+    // four states; '>' inside a quoted value is an ordinary character. Each
+    // state passes over the bytes that cannot change it in one run.
+    Outcome ReadAttributes(int32_t nameEnd) {
+        p_ = nameEnd;
         // "<name>" and "<name/>" need no attribute states.
         if (text_[p_] == '>' || (text_[p_] == '/' && text_[p_ + 1] == '>')) {
             emptyElement_ = text_[p_] == '/';

@@ -8,18 +8,41 @@
 // and is reported as "end_tag_too_long". Each sets IllFormed, so the result
 // says the document is not well formed, and every record stays exact.
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "xml/markup_reader.h"
 #include "xml/xml_document.h"
 
+// The loop's steps are inlined into it so that its cursor stays in registers.
+#if defined(__GNUC__)
+#define LOOP_STEP inline __attribute__((always_inline))
+#else
+#define LOOP_STEP inline
+#endif
+
 namespace {
 
-// Where an open element's name lies in the text. The text does not change
-// during a parse, so the name needs no copy.
-struct OpenName {
-    int32_t offset;
-    int32_t length;
+// An open element: where its name lies in the text (the text does not
+// change during a parse, so the name needs no copy), and its record.
+struct OpenElement {
+    int32_t nameOffset;
+    int32_t nameLength;
+    ElementId id;
+    ElementRecord* record;
+};
+
+// What the parse changes as it goes. The loop keeps a local copy, which the
+// compiler can hold in registers (the records it writes are 32-bit words,
+// like most of these fields); around the steps it takes out of line the copy
+// is stored in the builder and read back.
+struct Cursor {
+    OpenElement* top;           // the innermost open element, or the document's entry
+    OpenElement* lastEntry;     // the last entry there is room for
+    int32_t depth;              // open elements
+    ElementId nextId;           // the next new record's number
+    ElementRecord* nextRecord;  // its record while below recordsEnd
+    ElementRecord* recordsEnd;  // behind the allocated records of nextRecord's segment
 };
 
 class ElementBuilder {
@@ -28,123 +51,273 @@ public:
         : doc_(document),
           index_(*document.index),
           scanner_(scanner),
-          ignoreCase_((document.flags & IgnoreNameCase) != 0) {
-        open_.reserve(8);
-        open_.push_back({0, 0});  // entry 0 stands for the document and is never matched
+          text_(scanner.text),
+          textLength_(int32_t(document.text.size())),
+          textEnd_(text_ + textLength_),
+          leadBytes_(scanner.leadBytes),
+          stops_(*scanner.stops),
+          ignoreCase_((document.flags & IgnoreNameCase) != 0),
+          open_(16) {
+        ElementRecord* record0 = &Rec(0);
+        open_[0] = {0, 0, 0, record0};  // the document; never matched by an end tag
+        cursor_ = {open_.data(), &open_.back(), 0, doc_.nextFreeId, nullptr, nullptr};
     }
 
+    // Character data between the markup builds nothing and is passed over.
+    // Elements, end tags and the bodies of comments, processing instructions
+    // and CDATA sections are read here; whatever else the markup holds, and
+    // every construct the text ends inside, goes to the node reader.
     ElementId Run() {
         MarkupNode node;
         markupreader::NodeReader reader(scanner_, node);
-        // Character data between the markup builds nothing and is passed over.
-        while (markupreader::SkipCharacterData(scanner_)) {
-            if (ClosesInnermost()) continue;
-            switch (reader.ReadMarkup()) {
-                case NodeElement: StartElement(node); break;
-                case NodeEndTag: EndElement(node); break;
+        Cursor c = cursor_;
+        const char* p = text_ + scanner_.pos;
+        for (;;) {
+            if (*p != '<') {  // markup often follows markup
+                p = scanstops::SkipToText(stops_, p);
+                if (*p != '<') {
+                    if (*p == '\0') break;
+                    p += ansichars::CharacterLength(p, leadBytes_);
+                    continue;
+                }
+            }
+            const markupreader::Opening opening = markupreader::OpeningAt(p, false);
+            const char* body = p + opening.length;
+            NodeKind kind;
+            switch (opening.construct) {
+                case markupreader::Construct::StartTag: {
+                    const char* nameEnd = markupreader::NameEnd(stops_, leadBytes_, body);
+                    if (OpensPlainTag(c, p, nameEnd)) continue;
+                    kind = reader.ReadStartTag(Offset(p), Offset(nameEnd));
+                    break;
+                }
+                case markupreader::Construct::EndTag:
+                    if (ClosesInnermost(c, p)) continue;
+                    kind = ReadNodeAt(p, node);
+                    break;
+                case markupreader::Construct::ProcessingInstruction:
+                    if (markupreader::PassDelimitedBody(stops_, leadBytes_, text_, body, '?', 1)) {
+                        p = body;
+                        continue;
+                    }
+                    kind = ReadNodeAt(p, node);
+                    break;
+                case markupreader::Construct::Comment:
+                case markupreader::Construct::CData: {
+                    const char mark = opening.construct == markupreader::Construct::Comment ? '-' : ']';
+                    if (markupreader::PassDelimitedBody(stops_, leadBytes_, text_, body, mark, 2)) {
+                        p = body;
+                        continue;
+                    }
+                    kind = ReadNodeAt(p, node);
+                    break;
+                }
+                default:
+                    kind = ReadNodeAt(p, node);
+                    break;
+            }
+            switch (kind) {
+                case NodeElement:
+                    if (FitsRecord(c, node)) {
+                        AddElement(c, node.offset, node.length, (node.nodeFlags & EmptyElement) != 0,
+                                   scanner_.tokenStart, scanner_.TokenLength());
+                    }
+                    break;
+                case NodeEndTag:
+                    cursor_ = c;
+                    EndElement(node);
+                    c = cursor_;
+                    break;
                 case NodeError:
                     MarkIllFormed();
                     if (doc_.resultLog.size() < CXmlDocument::ResultLogLimit) doc_.resultLog += node.report;
                     break;
                 default: break;
             }
+            p = text_ + scanner_.pos;
         }
-        if (Depth() > 0) {
+        cursor_ = c;
+        if (cursor_.depth > 0) {
             MarkIllFormed();
-            CloseUnendedDownTo(0, int32_t(doc_.text.size()));
+            CloseUnendedDownTo(0, textLength_);
         }
-        return doc_.nextFreeId > 1 ? 1 : 0;  // records are numbered from 1 in each parse
+        doc_.nextFreeId = cursor_.nextId;
+        return cursor_.nextId > 1 ? 1 : 0;  // records are numbered from 1 in each parse
     }
 
 private:
-    int32_t Depth() const { return depth_; }
-    void PushOpen(const OpenName& name) {
-        open_.push_back(name);
-        ++depth_;
-    }
-    void PopOpen(int32_t keepDepth) {
-        open_.resize(size_t(keepDepth) + 1);
-        depth_ = keepDepth;
-    }
     ElementRecord& Rec(ElementId id) { return index_.RecordAt(id); }
+    int32_t Offset(const char* at) const { return int32_t(at - text_); }
     void MarkIllFormed() { Rec(0).Mark(ElementRecord::IllFormed); }
-    std::string NameAt(const OpenName& name) const {
-        return doc_.text.substr(size_t(name.offset), size_t(name.length));
+    std::string NameAt(const OpenElement& open) const {
+        return doc_.text.substr(size_t(open.nameOffset), size_t(open.nameLength));
     }
 
-    void StartElement(const MarkupNode& node) {
-        if (node.length > ElementRecord::MaxStartTagLength || Depth() > ElementRecord::MaxLevel) {
-            MarkIllFormed();
-            CXmlDocument::LogResult(doc_.resultLog,
-                                    node.length > ElementRecord::MaxStartTagLength ? "start_tag_too_long"
-                                                                                   : "nesting_too_deep",
-                                    nullptr, 0, node.offset, -1);
-            return;
-        }
-        if (doc_.nextFreeId == index_.size) index_.Grow(index_.size + index_.size / 2);
-        const ElementId id = doc_.nextFreeId++;
+    // Any markup at `at`, read out of line: the parse needs the node reader's
+    // start-tag path inline only once.
+    NodeKind ReadNodeAt(const char* at, MarkupNode& node) {
+        scanner_.pos = Offset(at);
+        return scanner_.ReadNode(node);
+    }
 
+    static bool StartTagFits(const Cursor& c, int32_t length) {
+        return length <= ElementRecord::MaxStartTagLength && c.depth <= ElementRecord::MaxLevel;
+    }
+
+    // "<name>" or "<name/>" at `at`, its name ending at `nameEnd`, within
+    // the record's limits: recorded without the node reader.
+    LOOP_STEP bool OpensPlainTag(Cursor& c, const char*& at, const char* nameEnd) {
+        const bool empty = *nameEnd == '/';
+        const char* close = nameEnd + (empty ? 1 : 0);
+        if (*close != '>') return false;
+        const int32_t length = int32_t(close + 1 - at);
+        if (!StartTagFits(c, length)) return false;  // reported on the node reader's path
+        const int32_t start = Offset(at);
+        AddElement(c, start, length, empty, start + 1, int32_t(nameEnd - at) - 1);
+        at = close + 1;
+        return true;
+    }
+
+    // A start tag the record cannot hold, or one nested too deep, is
+    // reported and makes no element.
+    bool FitsRecord(const Cursor& c, const MarkupNode& node) {
+        if (StartTagFits(c, node.length)) return true;
+        MarkIllFormed();
+        CXmlDocument::LogResult(doc_.resultLog,
+                                node.length > ElementRecord::MaxStartTagLength ? "start_tag_too_long"
+                                                                               : "nesting_too_deep",
+                                nullptr, 0, node.offset, -1);
+        return false;
+    }
+
+    // Records the element whose start tag of `length` bytes is at `start`
+    // (both within the record's limits) as the last child of the open
+    // element, and opens it unless it is empty.
+    LOOP_STEP void AddElement(Cursor& c, int32_t start, int32_t length, bool empty, int32_t nameOffset, int32_t nameLength) {
+        if (c.nextRecord == c.recordsEnd) {
+            cursor_ = c;
+            MoreRecords(start);
+            c = cursor_;
+        }
+        const ElementId id = c.nextId++;
+        ElementRecord& record = *c.nextRecord++;
+        ElementRecord& parent = *c.top->record;
         // Every field is written: records are reused from earlier parses.
-        ElementRecord& record = Rec(id);
-        record.start = node.offset;
-        record.tagLengths = uint32_t(node.length);  // no end tag yet; the length fits (checked above)
-        record.levelFlags = uint32_t(Depth());      // fits (checked above)
-        record.parent = openElement_;
+        record.start = start;
+        record.length = length;  // the whole element while it is empty or open
+        record.tagLengths = uint32_t(length);  // no end tag yet
+        record.parent = c.top->id;
         record.firstChild = 0;
         record.nextSibling = 0;
-        ElementRecord& parent = Rec(openElement_);
         if (parent.firstChild == 0) {
             parent.firstChild = id;
+            record.levelFlags = uint32_t(c.depth) | ElementRecord::FirstChild;
             record.prevSibling = id;
-            record.Mark(ElementRecord::FirstChild);
         } else {
+            record.levelFlags = uint32_t(c.depth);
             ElementRecord& first = Rec(parent.firstChild);
             const ElementId last = first.prevSibling;
             Rec(last).nextSibling = id;
             record.prevSibling = last;
             first.prevSibling = id;
         }
-        if (node.nodeFlags & EmptyElement) {
-            record.length = node.length;
-            return;
+        if (empty) return;
+        if (c.top == c.lastEntry) {
+            cursor_ = c;
+            MoreOpenEntries();
+            c = cursor_;
         }
-        PushOpen({scanner_.tokenStart, scanner_.TokenLength()});
-        openElement_ = id;
+        *++c.top = {nameOffset, nameLength, id, &record};
+        ++c.depth;
     }
 
-    // At a '<': an end tag that repeats the innermost open name exactly,
+    void MoreOpenEntries() {
+        open_.resize(open_.size() * 2);
+        cursor_.top = &open_[size_t(cursor_.depth)];
+        cursor_.lastEntry = &open_.back();
+    }
+
+    // Makes the records from the next new one on that lie in one segment
+    // available, growing the index when all are in use.
+    void MoreRecords(int32_t at) {
+        const ElementId next = cursor_.nextId;
+        if (next == index_.size) GrowIndex(at);
+        cursor_.nextRecord = &Rec(next);
+        const int32_t inSegment = ElementIndex::SegmentRecords - (next & 0xFFFF);
+        const int32_t allocated = index_.size - next;
+        cursor_.recordsEnd = cursor_.nextRecord + (allocated < inSegment ? allocated : inSegment);
+    }
+
+    // More records, for the elements of the text behind `at` as well if it
+    // holds them as densely as the text before it (a document of many small
+    // elements then needs few growth steps, each moving its records once).
+    void GrowIndex(int32_t at) {
+        const int64_t size = index_.size;
+        const int64_t remaining = textLength_ - at;
+        const int64_t projected = size + remaining * size / (at > 0 ? at : 1) / 8 * 9;
+        const int64_t mostPossible = size + remaining / 3 + 1;  // every element takes three bytes or more
+        int64_t requested = projected > size + size / 2 ? projected : size + size / 2;
+        if (requested > mostPossible) requested = mostPossible;
+        index_.Grow(int32_t(requested > INT32_MAX ? INT32_MAX : requested));
+        // The last segment may have moved: find the open elements' records again.
+        for (int32_t k = 0; k <= cursor_.depth; ++k) open_[size_t(k)].record = &Rec(open_[size_t(k)].id);
+    }
+
+    // At "</": an end tag that repeats the innermost open name exactly,
     // "</name>", closes that element. The tokenizer would read the same name
-    // there and the matching would take the innermost element first, so this
-    // only saves the reading.
-    bool ClosesInnermost() {
-        const char* text = scanner_.text;
-        const char* tag = text + scanner_.pos;
-        if (tag[1] != '/' || depth_ == 0 || ignoreCase_) return false;
-        const OpenName& open = open_.back();
-        const char* name = text + open.offset;
-        for (int32_t i = 0; i < open.length; ++i)
-            if (tag[2 + i] != name[i]) return false;  // stops at the text's NUL too
-        const int32_t length = open.length + 3;
-        if (tag[length - 1] != '>' || length > ElementRecord::MaxEndTagLength) return false;
-        ElementRecord& closed = Rec(openElement_);
-        closed.length = scanner_.pos + length - closed.start;
-        closed.SetEndTagLength(length);
-        openElement_ = closed.parent;
-        PopOpen(depth_ - 1);
-        scanner_.pos += length;
+    // there and the matching would take the innermost element first, so
+    // this only saves the reading.
+    LOOP_STEP bool ClosesInnermost(Cursor& c, const char*& at) {
+        if (c.depth == 0 || ignoreCase_) return false;
+        const OpenElement& open = *c.top;
+        const char* tag = at + 2;
+        if (!NameThenGreater(tag, text_ + open.nameOffset, open.nameLength, textEnd_ - tag)) return false;
+        const int32_t length = open.nameLength + 3;
+        at += length;
+        CloseInnermost(c, Offset(at), length);
         return true;
     }
 
+    // The `length` bytes at `tag` equal the (earlier) `name`, a '>' follows
+    // them, and they make an end tag the record can hold. `available` bytes
+    // of the text lie at `tag`. A name of up to seven bytes is compared with
+    // its '>' in one word when the text holds the word.
+    static bool NameThenGreater(const char* tag, const char* name, int32_t length, ptrdiff_t available) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        if (uint32_t(length - 1) < 7 && available >= 8) {
+            uint64_t tagWord, nameWord;
+            std::memcpy(&tagWord, tag, 8);
+            std::memcpy(&nameWord, name, 8);
+            const int bits = 8 * length;  // 8 to 56
+            const uint64_t expected = (nameWord & (~uint64_t(0) >> (64 - bits))) | (uint64_t('>') << bits);
+            return ((tagWord ^ expected) & (~uint64_t(0) >> (56 - bits))) == 0;
+        }
+#endif
+        if (length + 3 > ElementRecord::MaxEndTagLength) return false;
+        for (int32_t i = 0; i < length; ++i)
+            if (tag[i] != name[i]) return false;  // stops at the text's NUL too
+        return tag[length] == '>';
+    }
+
+    // The innermost open element ends at `end` with an end tag of `length` bytes.
+    LOOP_STEP static void CloseInnermost(Cursor& c, int32_t end, int32_t length) {
+        ElementRecord& closed = *c.top->record;
+        closed.length = end - closed.start;
+        closed.tagLengths |= uint32_t(length) << 22;  // the end tag's length was 0 and fits
+        --c.top;
+        --c.depth;
+    }
+
     void EndElement(const MarkupNode& node) {
-        const char* endName = doc_.text.c_str() + scanner_.tokenStart;
+        const char* endName = text_ + scanner_.tokenStart;
         const int32_t endLength = scanner_.TokenLength();
         int32_t match = 0;
-        for (int32_t k = Depth(); k > 0; --k) {
-            const OpenName& open = open_[size_t(k)];
-            if (endLength > open.length) continue;
-            const char* openName = doc_.text.c_str() + open.offset;
+        for (int32_t k = cursor_.depth; k > 0; --k) {
+            const OpenElement& open = open_[size_t(k)];
+            if (endLength > open.nameLength) continue;
+            const char* openName = text_ + open.nameOffset;
             if (CompareNames(openName, endName, endLength, ignoreCase_) != 0) continue;
-            if (endLength < open.length && !IsNameMatchTerminator(openName[endLength])) continue;
+            if (endLength < open.nameLength && !IsNameMatchTerminator(openName[endLength])) continue;
             match = k;
             break;
         }
@@ -159,15 +332,11 @@ private:
             CXmlDocument::LogResult(doc_.resultLog, "end_tag_too_long", nullptr, 0, node.offset, -1);
             return;
         }
-        if (match < Depth()) {
+        if (match < cursor_.depth) {
             MarkIllFormed();
             CloseUnendedDownTo(match, node.offset + 1);
         }
-        ElementRecord& closed = Rec(openElement_);
-        closed.length = node.offset + node.length - closed.start;
-        closed.SetEndTagLength(node.length);
-        openElement_ = closed.parent;
-        PopOpen(depth_ - 1);
+        CloseInnermost(cursor_, node.offset + node.length, node.length);
     }
 
     // Closes every open element deeper than `keepDepth` as unended, the
@@ -179,9 +348,9 @@ private:
     // unclosed elements costs time in proportion to the elements moved, not
     // to that times the depth.
     void CloseUnendedDownTo(int32_t keepDepth, int32_t endPosition) {
-        const int32_t closing = Depth() - keepDepth;
+        const int32_t closing = cursor_.depth - keepDepth;
         chain_.resize(size_t(closing));
-        ElementId u = openElement_;
+        ElementId u = cursor_.top->id;
         for (int32_t k = closing - 1; k >= 0; --k) {  // chain_[0] is the outermost
             chain_[size_t(k)] = u;
             u = Rec(u).parent;
@@ -219,8 +388,8 @@ private:
             if (next != 0) Rec(next).parent = target;
         }
         Rec(Rec(target).firstChild).prevSibling = last;
-        PopOpen(keepDepth);
-        openElement_ = target;
+        cursor_.depth = keepDepth;
+        cursor_.top = &open_[size_t(keepDepth)];
     }
 
     // `levels` fewer levels for an element and its descendants.
@@ -244,11 +413,15 @@ private:
     CXmlDocument& doc_;
     ElementIndex& index_;
     MarkupScanner& scanner_;
+    const char* const text_;
+    const int32_t textLength_;
+    const char* const textEnd_;  // the text's NUL
+    const bool* const leadBytes_;
+    const scanstops::StopTable& stops_;
     const bool ignoreCase_;
-    std::vector<OpenName> open_;  // entry k: the open element at depth k
-    int32_t depth_ = 0;           // open elements; open_ holds one entry more
-    std::vector<ElementId> chain_;  // elements being closed as unended, outermost first
-    ElementId openElement_ = 0;
+    std::vector<OpenElement> open_;  // the cursor's open entries
+    Cursor cursor_;                  // the state while a step runs out of line
+    std::vector<ElementId> chain_;   // elements being closed as unended, outermost first
 };
 
 }  // namespace

@@ -34,17 +34,16 @@ struct StopTable {
 // ansichars::LeadByteTable). Built once per code page, never freed.
 const StopTable* TableFor(const bool* leadBytes);
 
-// The first position at or after `p` whose byte is in `set`.
-inline int32_t SkipTo(const StopTable& table, uint8_t set, const char* text, int32_t p) {
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+// The first byte at or after `p` that is in `set`.
+inline const char* SkipTo(const StopTable& table, uint8_t set, const char* p) {
     const uint8_t* sets = table.sets;
     // Four bytes a round: a byte is read only after the one before it proved
     // not to be a stop, so no read passes the NUL.
     for (;; p += 4) {
-        if (sets[bytes[p]] & set) return p;
-        if (sets[bytes[p + 1]] & set) return p + 1;
-        if (sets[bytes[p + 2]] & set) return p + 2;
-        if (sets[bytes[p + 3]] & set) return p + 3;
+        if (sets[static_cast<unsigned char>(p[0])] & set) return p;
+        if (sets[static_cast<unsigned char>(p[1])] & set) return p + 1;
+        if (sets[static_cast<unsigned char>(p[2])] & set) return p + 2;
+        if (sets[static_cast<unsigned char>(p[3])] & set) return p + 3;
     }
 }
 
@@ -54,9 +53,8 @@ inline int32_t SkipTo(const StopTable& table, uint8_t set, const char* text, int
 // reaches into the next page even where it reads past the text's NUL; the
 // bytes past the NUL are read but never used, which the address sanitizer
 // cannot tell from a fault.
-__attribute__((no_sanitize_address)) inline int32_t SkipToByteBlockwise(const char* text, int32_t p, char stop,
-                                                                        int highBytes) {
-    const char* at = text + p;
+__attribute__((no_sanitize_address)) inline const char* SkipToByteBlockwise(const char* at, char stop,
+                                                                            int highBytes) {
     const unsigned misalignment = unsigned(reinterpret_cast<uintptr_t>(at) & 15);
     const char* block = at - misalignment;
     const __m128i wanted = _mm_set1_epi8(stop);
@@ -65,7 +63,7 @@ __attribute__((no_sanitize_address)) inline int32_t SkipToByteBlockwise(const ch
         const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(block));
         const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, wanted), _mm_cmpeq_epi8(v, zero));
         const unsigned hits = unsigned(_mm_movemask_epi8(hit) | (_mm_movemask_epi8(v) & highBytes)) >> skipped;
-        if (hits) return int32_t(block + skipped - text) + __builtin_ctz(hits);
+        if (hits) return block + skipped + __builtin_ctz(hits);
     }
 }
 #endif
@@ -74,23 +72,30 @@ __attribute__((no_sanitize_address)) inline int32_t SkipToByteBlockwise(const ch
 // Greater: '>'), for runs that may be long. In a code page with lead bytes
 // it may also stop at a byte from 0x80 up that is none; callers step over
 // such a byte as a character.
-inline int32_t SkipToByte(const StopTable& table, uint8_t set, char stop, const char* text, int32_t p) {
+inline const char* SkipToByte(const StopTable& table, uint8_t set, char stop, const char* p) {
     // Markup often follows markup directly: no need for a block then.
-    if (table.sets[static_cast<unsigned char>(text[p])] & set) return p;
+    if (table.sets[static_cast<unsigned char>(*p)] & set) return p;
 #if defined(__SSE2__)
-    if (table.leadBytesAllHigh) return SkipToByteBlockwise(text, p, stop, table.hasLeadBytes ? 0xFFFF : 0);
+    if (table.leadBytesAllHigh) return SkipToByteBlockwise(p, stop, table.hasLeadBytes ? 0xFFFF : 0);
 #else
     (void)stop;
 #endif
-    return SkipTo(table, set, text, p);
+    return SkipTo(table, set, p);
 }
 
-inline int32_t SkipToText(const StopTable& table, const char* text, int32_t p) {
-    return SkipToByte(table, Text, '<', text, p);
+inline const char* SkipToText(const StopTable& table, const char* p) { return SkipToByte(table, Text, '<', p); }
+
+inline const char* SkipToGreater(const StopTable& table, const char* p) {
+    return SkipToByte(table, Greater, '>', p);
+}
+
+// The same by offsets into `text`.
+inline int32_t SkipTo(const StopTable& table, uint8_t set, const char* text, int32_t p) {
+    return int32_t(SkipTo(table, set, text + p) - text);
 }
 
 inline int32_t SkipToGreater(const StopTable& table, const char* text, int32_t p) {
-    return SkipToByte(table, Greater, '>', text, p);
+    return int32_t(SkipToGreater(table, text + p) - text);
 }
 
 }  // namespace scanstops
