@@ -30,6 +30,10 @@ struct OpenElement {
     int32_t nameLength;
     ElementId id;
     ElementRecord* record;
+    // When the start tag is "<name>" with a name of up to seven bytes, the
+    // low bytes of a little-endian word that hold the name and its '>';
+    // otherwise 0. The word at the name then matches the end tag's.
+    uint64_t endTagMask;
 };
 
 // What the parse changes as it goes. The loop keeps a local copy, which the
@@ -59,7 +63,7 @@ public:
           ignoreCase_((document.flags & IgnoreNameCase) != 0),
           open_(16) {
         ElementRecord* record0 = &Rec(0);
-        open_[0] = {0, 0, 0, record0};  // the document; never matched by an end tag
+        open_[0] = {0, 0, 0, record0, 0};  // the document; never matched by an end tag
         cursor_ = {open_.data(), &open_.back(), 0, doc_.nextFreeId, nullptr, nullptr};
     }
 
@@ -120,7 +124,7 @@ public:
                 case NodeElement:
                     if (FitsRecord(c, node)) {
                         AddElement(c, node.offset, node.length, (node.nodeFlags & EmptyElement) != 0,
-                                   scanner_.tokenStart, scanner_.TokenLength());
+                                   scanner_.tokenStart, scanner_.TokenLength(), 0);
                     }
                     break;
                 case NodeEndTag:
@@ -173,7 +177,8 @@ private:
         const int32_t length = int32_t(close + 1 - at);
         if (!StartTagFits(c, length)) return false;  // reported on the node reader's path
         const int32_t start = Offset(at);
-        AddElement(c, start, length, empty, start + 1, int32_t(nameEnd - at) - 1);
+        const int32_t nameLength = int32_t(nameEnd - at) - 1;
+        AddElement(c, start, length, empty, start + 1, nameLength, EndTagMask(nameLength));
         at = close + 1;
         return true;
     }
@@ -193,7 +198,8 @@ private:
     // Records the element whose start tag of `length` bytes is at `start`
     // (both within the record's limits) as the last child of the open
     // element, and opens it unless it is empty.
-    LOOP_STEP void AddElement(Cursor& c, int32_t start, int32_t length, bool empty, int32_t nameOffset, int32_t nameLength) {
+    LOOP_STEP void AddElement(Cursor& c, int32_t start, int32_t length, bool empty, int32_t nameOffset,
+                              int32_t nameLength, uint64_t endTagMask) {
         if (c.nextRecord == c.recordsEnd) {
             cursor_ = c;
             MoreRecords(start);
@@ -227,7 +233,7 @@ private:
             MoreOpenEntries();
             c = cursor_;
         }
-        *++c.top = {nameOffset, nameLength, id, &record};
+        *++c.top = {nameOffset, nameLength, id, &record, endTagMask};
         ++c.depth;
     }
 
@@ -263,6 +269,15 @@ private:
         for (int32_t k = 0; k <= cursor_.depth; ++k) open_[size_t(k)].record = &Rec(open_[size_t(k)].id);
     }
 
+    // The endTagMask of "<name>" with a name of `nameLength` bytes.
+    static uint64_t EndTagMask(int32_t nameLength) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        if (nameLength <= 7) return ~uint64_t(0) >> (56 - 8 * nameLength);
+#endif
+        (void)nameLength;
+        return 0;
+    }
+
     // At "</": an end tag that repeats the innermost open name exactly,
     // "</name>", closes that element. The tokenizer would read the same name
     // there and the matching would take the innermost element first, so
@@ -271,32 +286,23 @@ private:
         if (c.depth == 0 || ignoreCase_) return false;
         const OpenElement& open = *c.top;
         const char* tag = at + 2;
-        if (!NameThenGreater(tag, text_ + open.nameOffset, open.nameLength, textEnd_ - tag)) return false;
+        const char* name = text_ + open.nameOffset;
+        if (open.endTagMask != 0 && textEnd_ - tag >= 8) {
+            // Eight bytes lie at the (earlier) name as well.
+            uint64_t tagWord, nameWord;
+            std::memcpy(&tagWord, tag, 8);
+            std::memcpy(&nameWord, name, 8);
+            if (((tagWord ^ nameWord) & open.endTagMask) != 0) return false;
+        } else {
+            if (open.nameLength + 3 > ElementRecord::MaxEndTagLength) return false;
+            for (int32_t i = 0; i < open.nameLength; ++i)
+                if (tag[i] != name[i]) return false;  // stops at the text's NUL too
+            if (tag[open.nameLength] != '>') return false;
+        }
         const int32_t length = open.nameLength + 3;
         at += length;
         CloseInnermost(c, Offset(at), length);
         return true;
-    }
-
-    // The `length` bytes at `tag` equal the (earlier) `name`, a '>' follows
-    // them, and they make an end tag the record can hold. `available` bytes
-    // of the text lie at `tag`. A name of up to seven bytes is compared with
-    // its '>' in one word when the text holds the word.
-    static bool NameThenGreater(const char* tag, const char* name, int32_t length, ptrdiff_t available) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-        if (uint32_t(length - 1) < 7 && available >= 8) {
-            uint64_t tagWord, nameWord;
-            std::memcpy(&tagWord, tag, 8);
-            std::memcpy(&nameWord, name, 8);
-            const int bits = 8 * length;  // 8 to 56
-            const uint64_t expected = (nameWord & (~uint64_t(0) >> (64 - bits))) | (uint64_t('>') << bits);
-            return ((tagWord ^ expected) & (~uint64_t(0) >> (56 - bits))) == 0;
-        }
-#endif
-        if (length + 3 > ElementRecord::MaxEndTagLength) return false;
-        for (int32_t i = 0; i < length; ++i)
-            if (tag[i] != name[i]) return false;  // stops at the text's NUL too
-        return tag[length] == '>';
     }
 
     // The innermost open element ends at `end` with an end tag of `length` bytes.
