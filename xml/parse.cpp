@@ -31,8 +31,9 @@ struct OpenElement {
     ElementId id;
     ElementRecord* record;
     // When the start tag is "<name>" with a name of up to seven bytes, the
-    // low bytes of a little-endian word that hold the name and its '>';
-    // otherwise 0. The word at the name then matches the end tag's.
+    // low bytes of a little-endian word that hold the name and its '>': the
+    // word at the name then equals the end tag's there. Otherwise 0, as for
+    // the document's entry and when names are matched ignoring case.
     uint64_t endTagMask;
 };
 
@@ -49,6 +50,21 @@ struct Cursor {
     ElementRecord* recordsEnd;  // behind the allocated records of nextRecord's segment
 };
 
+// EndTagMask by name length: the name's bytes and the '>' behind them.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr uint64_t kEndTagMasks[8] = {0,
+                                      0xFFFFull,
+                                      0xFFFFFFull,
+                                      0xFFFFFFFFull,
+                                      0xFFFFFFFFFFull,
+                                      0xFFFFFFFFFFFFull,
+                                      0xFFFFFFFFFFFFFFull,
+                                      0xFFFFFFFFFFFFFFFFull};
+#else
+constexpr uint64_t kEndTagMasks[8] = {};
+#endif
+constexpr uint64_t kNoEndTagMasks[8] = {};
+
 class ElementBuilder {
 public:
     ElementBuilder(CXmlDocument& document, MarkupScanner& scanner)
@@ -61,6 +77,7 @@ public:
           leadBytes_(scanner.leadBytes),
           stops_(*scanner.stops),
           ignoreCase_((document.flags & IgnoreNameCase) != 0),
+          endTagMasks_(ignoreCase_ ? kNoEndTagMasks : kEndTagMasks),
           open_(16) {
         ElementRecord* record0 = &Rec(0);
         open_[0] = {0, 0, 0, record0, 0};  // the document; never matched by an end tag
@@ -91,9 +108,20 @@ public:
             switch (opening.construct) {
                 case markupreader::Construct::StartTag: {
                     const char* nameEnd = markupreader::NameEnd(stops_, leadBytes_, body);
+                    if (c.nextRecord == c.recordsEnd || c.top == c.lastEntry) {
+                        cursor_ = c;
+                        MakeRoom(Offset(p));
+                        c = cursor_;
+                    }
                     if (OpensPlainTag(c, p, nameEnd)) continue;
                     kind = reader.ReadStartTag(Offset(p), Offset(nameEnd));
-                    break;
+                    if (kind != NodeElement) break;  // an error
+                    if (FitsRecord(c, node)) {
+                        AddElement(c, node.offset, node.length, (node.nodeFlags & EmptyElement) != 0,
+                                   scanner_.tokenStart, scanner_.TokenLength(), 0);
+                    }
+                    p = text_ + scanner_.pos;
+                    continue;
                 }
                 case markupreader::Construct::EndTag:
                     if (ClosesInnermost(c, p)) continue;
@@ -121,12 +149,6 @@ public:
                     break;
             }
             switch (kind) {
-                case NodeElement:
-                    if (FitsRecord(c, node)) {
-                        AddElement(c, node.offset, node.length, (node.nodeFlags & EmptyElement) != 0,
-                                   scanner_.tokenStart, scanner_.TokenLength(), 0);
-                    }
-                    break;
                 case NodeEndTag:
                     cursor_ = c;
                     EndElement(node);
@@ -197,14 +219,9 @@ private:
 
     // Records the element whose start tag of `length` bytes is at `start`
     // (both within the record's limits) as the last child of the open
-    // element, and opens it unless it is empty.
+    // element, and opens it unless it is empty. MakeRoom has made room for it.
     LOOP_STEP void AddElement(Cursor& c, int32_t start, int32_t length, bool empty, int32_t nameOffset,
                               int32_t nameLength, uint64_t endTagMask) {
-        if (c.nextRecord == c.recordsEnd) {
-            cursor_ = c;
-            MoreRecords(start);
-            c = cursor_;
-        }
         const ElementId id = c.nextId++;
         ElementRecord& record = *c.nextRecord++;
         ElementRecord& parent = *c.top->record;
@@ -228,19 +245,19 @@ private:
             first.prevSibling = id;
         }
         if (empty) return;
-        if (c.top == c.lastEntry) {
-            cursor_ = c;
-            MoreOpenEntries();
-            c = cursor_;
-        }
         *++c.top = {nameOffset, nameLength, id, &record, endTagMask};
         ++c.depth;
     }
 
-    void MoreOpenEntries() {
-        open_.resize(open_.size() * 2);
-        cursor_.top = &open_[size_t(cursor_.depth)];
-        cursor_.lastEntry = &open_.back();
+    // Room for one more record and one more open element, for a start tag
+    // at `at`.
+    void MakeRoom(int32_t at) {
+        if (cursor_.nextRecord == cursor_.recordsEnd) MoreRecords(at);
+        if (cursor_.top == cursor_.lastEntry) {
+            open_.resize(open_.size() * 2);
+            cursor_.top = &open_[size_t(cursor_.depth)];
+            cursor_.lastEntry = &open_.back();
+        }
     }
 
     // Makes the records from the next new one on that lie in one segment
@@ -270,12 +287,8 @@ private:
     }
 
     // The endTagMask of "<name>" with a name of `nameLength` bytes.
-    static uint64_t EndTagMask(int32_t nameLength) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-        if (nameLength <= 7) return ~uint64_t(0) >> (56 - 8 * nameLength);
-#endif
-        (void)nameLength;
-        return 0;
+    uint64_t EndTagMask(int32_t nameLength) const {
+        return uint32_t(nameLength) < 8 ? endTagMasks_[nameLength] : 0;
     }
 
     // At "</": an end tag that repeats the innermost open name exactly,
@@ -283,7 +296,6 @@ private:
     // there and the matching would take the innermost element first, so
     // this only saves the reading.
     LOOP_STEP bool ClosesInnermost(Cursor& c, const char*& at) {
-        if (c.depth == 0 || ignoreCase_) return false;
         const OpenElement& open = *c.top;
         const char* tag = at + 2;
         const char* name = text_ + open.nameOffset;
@@ -294,7 +306,7 @@ private:
             std::memcpy(&nameWord, name, 8);
             if (((tagWord ^ nameWord) & open.endTagMask) != 0) return false;
         } else {
-            if (open.nameLength + 3 > ElementRecord::MaxEndTagLength) return false;
+            if (c.depth == 0 || ignoreCase_ || open.nameLength + 3 > ElementRecord::MaxEndTagLength) return false;
             for (int32_t i = 0; i < open.nameLength; ++i)
                 if (tag[i] != name[i]) return false;  // stops at the text's NUL too
             if (tag[open.nameLength] != '>') return false;
@@ -425,6 +437,7 @@ private:
     const bool* const leadBytes_;
     const scanstops::StopTable& stops_;
     const bool ignoreCase_;
+    const uint64_t* const endTagMasks_;  // by name length up to 7: EndTagMask
     std::vector<OpenElement> open_;  // the cursor's open entries
     Cursor cursor_;                  // the state while a step runs out of line
     std::vector<ElementId> chain_;   // elements being closed as unended, outermost first
