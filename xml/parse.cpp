@@ -1,5 +1,8 @@
-// Parse: one pass over the nodes of the tokenizer, building the element
-// records and repairing a broken structure instead of stopping.
+// Parse: one pass over the text, building the element records and repairing
+// a broken structure instead of stopping. The loop reads the common markup
+// itself (plain start and end tags, the bodies of comments, processing
+// instructions and CDATA sections) and hands the rest to the tokenizer's node
+// reader, which reads it the same way.
 //
 // Elements that do not fit the record are not made into elements. A start
 // tag of 4,194,304 bytes or more, or one that would nest 65,536 levels deep,
@@ -52,7 +55,7 @@ struct Cursor {
 
 // EndTagMask by name length: the name's bytes and the '>' behind them.
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-constexpr uint64_t kEndTagMasks[8] = {0,
+constexpr uint64_t EndTagMasks[8] = {0,
                                       0xFFFFull,
                                       0xFFFFFFull,
                                       0xFFFFFFFFull,
@@ -61,9 +64,9 @@ constexpr uint64_t kEndTagMasks[8] = {0,
                                       0xFFFFFFFFFFFFFFull,
                                       0xFFFFFFFFFFFFFFFFull};
 #else
-constexpr uint64_t kEndTagMasks[8] = {};
+constexpr uint64_t EndTagMasks[8] = {};
 #endif
-constexpr uint64_t kNoEndTagMasks[8] = {};
+constexpr uint64_t NoEndTagMasks[8] = {};
 
 class ElementBuilder {
 public:
@@ -77,7 +80,7 @@ public:
           leadBytes_(scanner.leadBytes),
           stops_(*scanner.stops),
           ignoreCase_((document.flags & IgnoreNameCase) != 0),
-          endTagMasks_(ignoreCase_ ? kNoEndTagMasks : kEndTagMasks),
+          endTagMasks_(ignoreCase_ ? NoEndTagMasks : EndTagMasks),
           open_(16) {
         ElementRecord* record0 = &Rec(0);
         open_[0] = {0, 0, 0, record0, 0};  // the document; never matched by an end tag

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/core/small_stack.h"
 #include "tests/core/xml_test_support.h"
@@ -121,6 +122,46 @@ TEST(Parse, IgnoreNameCaseMatchesEndTags) {
     doc.flags = IgnoreNameCase;
     EXPECT_TRUE(doc.SetDocumentText("<a></A>"));
     EXPECT_EQ(doc.resultLog, "");
+}
+
+// An end tag closes the innermost element only when it repeats the whole
+// name and ends there, for names shorter and longer than a machine word and
+// for tags that end the text. The same document parsed with IgnoreNameCase
+// (its names have no letters that fold) must index the same, since that
+// parse matches every end tag by the general rule.
+TEST(Parse, EndTagsMatchTheWholeNameAtEveryLength) {
+    struct Variant {
+        std::string endTag;
+        bool closes;
+    };
+    for (int length = 1; length <= 10; ++length) {
+        const std::string name = std::string("abcdefghij").substr(0, size_t(length));
+        std::vector<Variant> variants = {{"</" + name + ">", true},
+                                         {"</" + name + " >", true},
+                                         {"</" + name + "x>", false},
+                                         {"</" + name + "", false},
+                                         {"</" + name + "<", false}};
+        if (length > 1) variants.push_back({"</" + name.substr(0, size_t(length) - 1) + ">", false});
+        for (int i = 0; i < length; ++i) {
+            std::string other = name;
+            other[size_t(i)] = 'z';
+            variants.push_back({"</" + other + ">", false});
+        }
+        for (const Variant& variant : variants) {
+            for (const char* after : {"", "</r>", "</r>  <!-- some text behind -->"}) {
+                const std::string text = "<r><" + name + ">x" + variant.endTag + after;
+                CXmlDocument exact(text.c_str());
+                CXmlDocument folding;
+                folding.flags = IgnoreNameCase;
+                folding.SetDocumentText(text.c_str());
+                SCOPED_TRACE(text);
+                EXPECT_EQ(exact.Record(2).EndTagLength() != 0, variant.closes);
+                EXPECT_EQ(xmltest::SnapshotInDocumentOrder(exact), xmltest::SnapshotInDocumentOrder(folding));
+                EXPECT_EQ(exact.resultLog, folding.resultLog);
+                EXPECT_EQ(CheckInvariants(exact), "");
+            }
+        }
+    }
 }
 
 TEST(Parse, ClearsNavigationAndReusesRecords) {
