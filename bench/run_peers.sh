@@ -2,11 +2,16 @@
 # Runs the parser comparison: our parse against other XML parsers and two
 # byte-scanning baselines, on generated corpora. Writes build/peers/peers.md.
 #
-#   bench/run_peers.sh [RUNS]    (RUNS timed warm parses per parser and corpus, default 10)
+#   bench/run_peers.sh [RUNS [ROUNDS]]
+#
+# RUNS timed warm parses per parser and corpus (default 10), in ROUNDS rounds
+# over all parsers and corpora (default 3): on a shared machine a parser may
+# meet a busy spell, and the tables take each parser's best round.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/peers"
 runs=${1:-10}
+rounds=${2:-3}
 parsers="quillmere pugixml-minimal pugixml rapidxml tinyxml2 expat libxml2 memchr bytes"
 corpora="records records-gbk attributes long-text deep mixed"
 
@@ -32,9 +37,11 @@ python3 "$root/bench/make_peer_corpora.py" "$build/corpora/small" 2 --no-statefi
 results="$build/results.tsv"
 : >"$results"
 uptime >"$build/load.txt"
-for corpus in $corpora; do
-    for parser in $parsers; do
-        "$bench" "$parser" "$build/corpora/$corpus.xml" "$runs" | tee -a "$results"
+for round in $(seq "$rounds"); do
+    for corpus in $corpora; do
+        for parser in $parsers; do
+            "$bench" "$parser" "$build/corpora/$corpus.xml" "$runs" | tee -a "$results"
+        done
     done
 done
 uptime >>"$build/load.txt"
