@@ -73,8 +73,14 @@ __attribute__((no_sanitize_address)) inline const char* SkipToByteBlockwise(cons
 // it may also stop at a byte from 0x80 up that is none; callers step over
 // such a byte as a character.
 inline const char* SkipToByte(const StopTable& table, uint8_t set, char stop, const char* p) {
-    // Markup often follows markup directly: no need for a block then.
-    if (table.sets[static_cast<unsigned char>(*p)] & set) return p;
+    // Runs between markup are often short (a line break and indentation):
+    // a block search would cost more than looking at their bytes.
+    const uint8_t* sets = table.sets;
+    if (sets[static_cast<unsigned char>(p[0])] & set) return p;
+    if (sets[static_cast<unsigned char>(p[1])] & set) return p + 1;
+    if (sets[static_cast<unsigned char>(p[2])] & set) return p + 2;
+    if (sets[static_cast<unsigned char>(p[3])] & set) return p + 3;
+    p += 4;
 #if defined(__SSE2__)
     if (table.leadBytesAllHigh) return SkipToByteBlockwise(p, stop, table.hasLeadBytes ? 0xFFFF : 0);
 #else
