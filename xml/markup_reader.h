@@ -128,7 +128,6 @@ public:
     }
 
 private:
-    enum class ValueState { None, AfterEquals, DoubleQuoted, SingleQuoted, Unquoted };
 
     void Begin() {
         node_.report.clear();
@@ -207,9 +206,11 @@ private:
         }
     }
 
-    // After a start tag's name, which ends at `nameEnd`: attribute values in
-    // four states; '>' inside a quoted value is an ordinary character. Each
-    // state passes over the bytes that cannot change it in one run.
+    // After a start tag's name, which ends at `nameEnd`: attributes up to the
+    // '>' that ends the tag. A value follows '=' and optional whitespace; a
+    // quoted one runs to its closing quote ('>' inside it is an ordinary
+    // character), an unquoted one to whitespace or '>'. Each run is passed
+    // in one loop over the stop table.
     Outcome ReadAttributes(int32_t nameEnd) {
         p_ = nameEnd;
         // "<name>" and "<name/>" need no attribute states.
@@ -219,60 +220,63 @@ private:
             return Outcome::Closed;
         }
         bool doubleByteSeen = false;  // a character of two bytes after the name
-        ValueState state = ValueState::None;
         for (;;) {
-            switch (state) {
-                case ValueState::None:
-                    p_ = SkipTo(scanstops::Attributes, p_);
-                    break;
-                case ValueState::DoubleQuoted:
-                    p_ = SkipTo(scanstops::DoubleQuoted, p_);
-                    break;
-                case ValueState::SingleQuoted:
-                    p_ = SkipTo(scanstops::SingleQuoted, p_);
-                    break;
-                case ValueState::Unquoted:
-                    p_ = SkipTo(scanstops::Unquoted, p_);
-                    break;
-                case ValueState::AfterEquals:
-                    break;  // its next character always decides
-            }
+            p_ = SkipTo(scanstops::Attributes, p_);
             const char c = text_[p_];
             if (c == '\0') return Outcome::EndOfText;
-            switch (state) {
-                case ValueState::DoubleQuoted:
-                    if (c == '"') state = ValueState::None;
-                    break;
-                case ValueState::SingleQuoted:
-                    if (c == '\'') state = ValueState::None;
-                    break;
-                default:
-                    if (c == '>') {
-                        emptyElement_ = EndsAsEmptyElement(nameEnd, p_, state, doubleByteSeen);
-                        ++p_;
-                        return Outcome::Closed;
-                    }
-                    if (state == ValueState::Unquoted) {
-                        if (byteclass::Is(c, byteclass::Whitespace)) state = ValueState::None;
-                    } else if (state == ValueState::AfterEquals) {
-                        if (c == '"') state = ValueState::DoubleQuoted;
-                        else if (c == '\'') state = ValueState::SingleQuoted;
-                        else if (!byteclass::Is(c, byteclass::Whitespace)) state = ValueState::Unquoted;
-                    } else if (c == '=') {
-                        state = ValueState::AfterEquals;
-                    }
-                    break;
+            if (c == '>') return CloseStartTag(nameEnd, false, doubleByteSeen);
+            if (c != '=') {
+                StepOver(doubleByteSeen);  // a double-byte character
+                continue;
             }
-            const int32_t next = Next(p_);
-            doubleByteSeen |= next - p_ == 2;
-            p_ = next;
+            ++p_;
+            while (byteclass::Is(text_[p_], byteclass::Whitespace)) ++p_;
+            const char first = text_[p_];
+            if (first == '\0') return Outcome::EndOfText;
+            if (first == '>') return CloseStartTag(nameEnd, false, doubleByteSeen);
+            if (first == '"' || first == '\'') {
+                const uint8_t set = first == '"' ? scanstops::DoubleQuoted : scanstops::SingleQuoted;
+                ++p_;
+                for (;;) {
+                    p_ = SkipTo(set, p_);
+                    if (text_[p_] == first) break;
+                    if (text_[p_] == '\0') return Outcome::EndOfText;
+                    StepOver(doubleByteSeen);
+                }
+                ++p_;
+                continue;
+            }
+            StepOver(doubleByteSeen);  // the unquoted value's first character
+            for (;;) {
+                p_ = SkipTo(scanstops::Unquoted, p_);
+                const char d = text_[p_];
+                if (d == '\0') return Outcome::EndOfText;
+                if (d == '>') return CloseStartTag(nameEnd, true, doubleByteSeen);
+                if (byteclass::Is(d, byteclass::Whitespace)) break;
+                StepOver(doubleByteSeen);
+            }
+            ++p_;
         }
+    }
+
+    // Moves over the character at p_, noting one of two bytes.
+    void StepOver(bool& doubleByteSeen) {
+        const int32_t next = Next(p_);
+        doubleByteSeen |= next - p_ == 2;
+        p_ = next;
+    }
+
+    // At the '>' that ends a start tag, which may end an unquoted value.
+    Outcome CloseStartTag(int32_t nameEnd, bool inUnquotedValue, bool doubleByteSeen) {
+        emptyElement_ = EndsAsEmptyElement(nameEnd, p_, inUnquotedValue, doubleByteSeen);
+        ++p_;
+        return Outcome::Closed;
     }
 
     // The tag ends with "/>" as an empty-element tag unless the slash belongs
     // to an unquoted value ("<a x=y/>"). Looks at the last two characters
     // between the name's end and the '>' at `close`.
-    bool EndsAsEmptyElement(int32_t nameEnd, int32_t close, ValueState state, bool doubleByteSeen) const {
+    bool EndsAsEmptyElement(int32_t nameEnd, int32_t close, bool inUnquotedValue, bool doubleByteSeen) const {
         int last = NoCharacter;        // first byte of the last character after the name
         int beforeLast = NoCharacter;  // and of the one before it
         if (!doubleByteSeen) {
@@ -282,7 +286,7 @@ private:
         } else {
             LastTwoCharacters(nameEnd, close, last, beforeLast);
         }
-        return last == '/' && (beforeLast == NoCharacter || state != ValueState::Unquoted || beforeLast == '"' ||
+        return last == '/' && (beforeLast == NoCharacter || !inUnquotedValue || beforeLast == '"' ||
                                beforeLast == '\'' || byteclass::Is(char(beforeLast), byteclass::Whitespace));
     }
 
