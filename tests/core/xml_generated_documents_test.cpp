@@ -6,11 +6,16 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/text_services.h"
+#include "tests/core/guarded_page.h"
 #include "tests/core/xml_test_support.h"
+#include "xml/ansi_characters.h"
+#include "xml/markup_scanner.h"
+#include "xml/scan_stops.h"
 #include "xml/xml_document.h"
 
 namespace {
@@ -299,6 +304,45 @@ TEST(GeneratedDocuments, RunsOfEveryLengthAndAlignment) {
                         ASSERT_EQ(CheckInvariants(doc), "") << text;
                     }
                 }
+            }
+        }
+    });
+}
+
+// The same searches over a text whose NUL is the last readable byte before
+// a page that cannot be read: no block may reach into that page, whatever
+// the alignment of the run.
+TEST(GeneratedDocuments, BlockSearchesStayInTheTextsPage) {
+    GuardedPage page;
+    ASSERT_TRUE(page.Ready());
+    const char* const fillers[] = {"x", "\xD6\xD0", "\x80"};
+    ForEachCodePage([&](unsigned) {
+        const scanstops::StopTable& stops = *scanstops::TableFor(ansichars::LeadByteTable());
+        for (const char* filler : fillers) {
+            for (int count = 0; count < 40; ++count) {
+                std::string run;
+                for (int i = 0; i < count; ++i) run += filler;
+                char* text = page.End() - run.size() - 1;
+                std::memcpy(text, run.c_str(), run.size() + 1);
+                const char* end = page.End() - 1;
+                for (const char* at = text; at < end; ++at) {
+                    // Each stops at the NUL, or before it at a byte from 0x80
+                    // up (a lead byte at the latest), which callers step over.
+                    for (const char* stop : {scanstops::SkipToText(stops, at), scanstops::SkipToGreater(stops, at)}) {
+                        ASSERT_TRUE(stop >= at && stop <= end) << run;
+                        ASSERT_TRUE(stop == end || static_cast<unsigned char>(*stop) >= 0x80) << run;
+                        for (const char* passed = at; passed < stop; ++passed)
+                            ASSERT_FALSE(stops.leadBytes[static_cast<unsigned char>(*passed)]) << run;
+                    }
+                }
+                std::string tail = "<r><!--" + run + "-->" + run + "</r>";
+                text = page.End() - tail.size() - 1;
+                std::memcpy(text, tail.c_str(), tail.size() + 1);
+                MarkupScanner scanner(text);
+                MarkupNode node;
+                int nodes = 0;
+                while (scanner.ReadNode(node) != NodeEndOfText && nodes < 8) ++nodes;
+                ASSERT_EQ(scanner.pos, int32_t(tail.size())) << run;
             }
         }
     });
