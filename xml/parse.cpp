@@ -275,8 +275,8 @@ private:
     }
 
     // More records, for the elements of the text behind `at` as well if it
-    // holds them as densely as the text before it (a document of many small
-    // elements then needs few growth steps, each moving its records once).
+    // holds them as densely as the text before it: a document of many small
+    // elements then needs few growth steps, and few copies of its records.
     void GrowIndex(int32_t at) {
         const int64_t size = index_.size;
         const int64_t remaining = textLength_ - at;
