@@ -202,7 +202,7 @@ TEST(EncodingNameTable, HoldsExactlyTheListedNamesInTheirBuckets) {
     EXPECT_EQ(listed, 365u);
 }
 
-TEST(EncodingNameToCodePage, SpecialNamesCaseAndLimits) {
+TEST(EncodingNameToCodePage, UnusualNamesCaseAndLimits) {
     const std::string unlisted99(99, 'q');
     const std::string long100 = std::string(100, 'a');
     const std::string utf32Long = "UTF-32" + std::string(120, 'x');

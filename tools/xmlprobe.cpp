@@ -1,8 +1,8 @@
-// xmlinspect: shows how the XML engine reads a document.
+// xmlprobe: shows how the XML engine reads a document.
 //
-//   xmlinspect [--ignore-case] [--acp N] parse FILE
-//   xmlinspect [--ignore-case] [--acp N] text FILE NAME [NAME...]
-//   xmlinspect [--ignore-case] [--acp N] load FILE [--text OUT]
+//   xmlprobe [--ignore-case] [--acp N] parse FILE
+//   xmlprobe [--ignore-case] [--acp N] text FILE NAME [NAME...]
+//   xmlprobe [--ignore-case] [--acp N] load FILE [--text OUT]
 //
 // "parse" prints whether the file's bytes (taken as they are) are well
 // formed, the result log, and one line per element record. "text" walks
@@ -55,7 +55,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
 bool ParseFile(const std::string& path, const Options& options, CXmlDocument& doc) {
     std::string bytes;
     if (!ReadWholeFile(path, bytes)) {
-        std::fprintf(stderr, "xmlinspect: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "xmlprobe: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
         return false;
     }
     doc.flags = options.flags;
@@ -102,7 +102,7 @@ int CommandLoad(const Options& options) {
         std::ofstream out(args[2], std::ios::binary);
         out.write(doc.text.data(), std::streamsize(doc.text.size()));
         if (!out) {
-            std::fprintf(stderr, "xmlinspect: cannot write %s\n", args[2].c_str());
+            std::fprintf(stderr, "xmlprobe: cannot write %s\n", args[2].c_str());
             return ExitUnreadable;
         }
     }
@@ -140,9 +140,9 @@ const Command Commands[] = {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: xmlinspect [--ignore-case] [--acp N] parse FILE\n"
-                 "       xmlinspect [--ignore-case] [--acp N] text FILE NAME [NAME...]\n"
-                 "       xmlinspect [--ignore-case] [--acp N] load FILE [--text OUT]\n");
+                 "usage: xmlprobe [--ignore-case] [--acp N] parse FILE\n"
+                 "       xmlprobe [--ignore-case] [--acp N] text FILE NAME [NAME...]\n"
+                 "       xmlprobe [--ignore-case] [--acp N] load FILE [--text OUT]\n");
     return ExitUsage;
 }
 
@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
             options.flags |= IgnoreNameCase;
         } else if (std::strcmp(argv[at], "--acp") == 0 && at + 1 < argc) {
 #ifdef _WIN32
-            std::fprintf(stderr, "xmlinspect: --acp is for native builds; Windows uses its own code page\n");
+            std::fprintf(stderr, "xmlprobe: --acp is for native builds; Windows uses its own code page\n");
             return ExitUsage;
 #else
             textsvc::SetAnsiCodePage(unsigned(std::strtoul(argv[++at], nullptr, 10)));
