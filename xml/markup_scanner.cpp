@@ -55,13 +55,10 @@ Outcome NodeReader::ReadOtherConstruct(bool inDocumentType, Construct& construct
     if (c == '!') {
         ++p_;
         const char d = text_[p_];
+        // "<!--", and "<![C" outside a document type, were read as a comment
+        // and a CDATA section before this.
         if (d == '-') {
             ++p_;
-            if (text_[p_] == '-') {
-                construct = Construct::Comment;
-                ++p_;
-                return CloseAtDelimiter('-', 2);
-            }
             return Malformed("comment_tag_syntax", construct);
         }
         if (inDocumentType) {
@@ -73,11 +70,6 @@ Outcome NodeReader::ReadOtherConstruct(bool inDocumentType, Construct& construct
         }
         if (d == '[') {
             ++p_;
-            if (text_[p_] == 'C') {
-                construct = Construct::CData;
-                ++p_;
-                return CloseAtDelimiter(']', 2);
-            }
             return Malformed("cdata_section_syntax", construct);
         }
         if (d == 'D') {
