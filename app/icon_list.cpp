@@ -1,14 +1,15 @@
-// The list of icons: row k shows record k of the table. Rows are paired with
-// records by the address of the record's slot, printed in column 1.
+// The list of icons: one row per record of the table, in table order. A row
+// is bound to its record by the record's id (the row's item data), never by
+// position, and draws its texts and image from the record when it is painted,
+// so a refresh touches only the rows that came, went or changed.
 #include "app/main_dialog.h"
 
 #include "app/quillmere_app.h"
-#include "platform/text_services.h"
 #include "trayicons/ansi_text.h"
 
 #include <shellapi.h>
 
-#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -22,6 +23,9 @@ const Column Columns[] = {
 
 const char* StateText(int32_t bShow) { return bShow ? "显示" : "隐藏"; }
 
+// More changes than this in one refresh are drawn once, at the end.
+constexpr size_t QuietChangeLimit = 64;
+
 }  // namespace
 
 std::string CTestQuillmereDlg::IdentityText(const TrayIconState* slot) {
@@ -32,69 +36,144 @@ std::string CTestQuillmereDlg::IdentityText(const TrayIconState* slot) {
 void CTestQuillmereDlg::InsertListColumns() {
     for (int i = 0; i < int(sizeof Columns / sizeof Columns[0]); ++i)
         listCtrl.InsertColumn(i, Columns[i].heading, LVCFMT_LEFT, Columns[i].width);
+    imageList.Create(16, 16, ILC_COLOR24, 16, 16);
+    listCtrl.SetImageList(imageList.GetSafeHandle(), LVSIL_SMALL);
 }
 
 void CTestQuillmereDlg::RebuildList() {
-    // The control lets go of the old image list before it is destroyed.
-    listCtrl.SetImageList(nullptr, LVSIL_SMALL);
-    imageList.Create(16, 16, ILC_COLOR24, 16, 16);
-    listCtrl.SetImageList(imageList.GetSafeHandle(), LVSIL_SMALL);
-    DeleteStaleRows();
+    const size_t changes = CountRowChanges();
+    if (changes == 0) return;
+    const bool many = changes > QuietChangeLimit;
+    if (many) {
+        listCtrl.SetRedraw(false);
+        listCtrl.SetItemCountHint(int(table.Count()));
+    }
 
+    std::vector<RowBinding> bound;
+    bound.reserve(table.Count());
+    size_t r = 0;
     for (size_t i = 0; i < table.Count(); ++i) {
         const TrayIconState& state = table[i];
-        // Row k must keep image k: an icon the list refuses (a stale handle
-        // from an earlier run) gets a placeholder image in its place.
-        if (imageList.AddIcon(reinterpret_cast<HICON>(WidenHandle(state.hIcon))) < 0)
-            imageList.AddIcon(placeholderIcon_);
-
-        const TrayIconState* slot = table.SlotAddress(i);
-        int row = FindRowByIdentity(slot);
-        if (row == -1) {
-            row = listCtrl.InsertItem(LVIF_TEXT | LVIF_IMAGE, int(i), std::to_string(i + 1), 0, 0, int(i), 0);
-            listCtrl.SetItemText(row, 1, IdentityText(slot));
+        while (r < rows_.size() && rows_[r].id < state.id) {
+            listCtrl.DeleteItem(int(bound.size()));   // its record is gone
+            ++r;
         }
-        listCtrl.SetItemText(row, 2, StateText(state.bShow));
-        listCtrl.SetItemText(row, 3, state.path);
-        listCtrl.SetItemText(row, 4, state.tips);
+        const int row = int(bound.size());
+        if (r < rows_.size() && rows_[r].id == state.id) {
+            if (rows_[r].revision != state.revision && !many) listCtrl.RedrawItems(row, row);
+            ++r;
+        } else {
+            listCtrl.InsertCallbackItem(row, LPARAM(state.id));
+        }
+        bound.push_back({state.id, state.revision});
+    }
+    for (; r < rows_.size(); ++r) listCtrl.DeleteItem(int(bound.size()));
+    rows_.swap(bound);
+    if (many) listCtrl.SetRedraw(true);
+}
+
+// Rows and records are both in table order, and ids grow in that order: one
+// walk over both finds the rows to delete, redraw and insert.
+size_t CTestQuillmereDlg::CountRowChanges() const {
+    size_t changes = 0, r = 0;
+    for (size_t i = 0; i < table.Count(); ++i) {
+        for (; r < rows_.size() && rows_[r].id < table[i].id; ++r) ++changes;
+        if (r < rows_.size() && rows_[r].id == table[i].id) {
+            if (rows_[r].revision != table[i].revision) ++changes;
+            ++r;
+        } else {
+            ++changes;
+        }
+    }
+    return changes + (rows_.size() - r);
+}
+
+size_t CTestQuillmereDlg::RecordOfRow(int row) const {
+    if (row < 0 || size_t(row) >= rows_.size()) return table.Count();
+    return table.IndexOfId(rows_[size_t(row)].id);
+}
+
+int CTestQuillmereDlg::ImageIndexOf(uint32_t icon) {
+    const auto known = imageIndexes_.find(icon);
+    if (known != imageIndexes_.end()) return known->second;
+    int index = imageList.AddIcon(reinterpret_cast<HICON>(WidenHandle(icon)));
+    // An icon the list refuses (a handle that no longer works) gets a placeholder.
+    if (index < 0) index = imageList.AddIcon(placeholderIcon_);
+    imageIndexes_.emplace(icon, index);
+    return index;
+}
+
+std::string CTestQuillmereDlg::CellText(int row, int column) const {
+    const size_t index = RecordOfRow(row);
+    if (index >= table.Count()) return std::string();
+    const TrayIconState& state = table[index];
+    switch (column) {
+        case 0: return std::to_string(row + 1);
+        case 1: return IdentityText(table.SlotAddress(index));
+        case 2: return StateText(state.bShow);
+        case 3: return state.path;
+        case 4: return state.tips;
+        default: return std::string();
     }
 }
 
-void CTestQuillmereDlg::DeleteStaleRows() {
-    int rows = listCtrl.GetItemCount();
-    for (int r = 0; r < rows; ++r) {
-        const long long identity = std::strtoll(listCtrl.GetItemText(r, 1).c_str(), nullptr, 10);
-        bool found = false;
-        for (size_t i = 0; i < table.Count() && !found; ++i)
-            found = identity == static_cast<long long>(reinterpret_cast<intptr_t>(table.SlotAddress(i)));
-        if (!found) {
-            listCtrl.DeleteItem(r);
-            --r;
-            --rows;
-        }
+void CTestQuillmereDlg::OnGetDisplayInfo(NMLVDISPINFOA* info, bool wide) {
+    LVITEMA& item = info->item;
+    if (item.mask & LVIF_IMAGE) {
+        const size_t index = RecordOfRow(item.iItem);
+        item.iImage = index < table.Count() ? ImageIndexOf(table[index].image) : -1;
     }
-}
-
-int CTestQuillmereDlg::FindRowByIdentity(const TrayIconState* slot) const {
-    const long long identity = static_cast<long long>(reinterpret_cast<intptr_t>(slot));
-    for (int r = 0; r < listCtrl.GetItemCount(); ++r) {
-        if (std::strtoll(listCtrl.GetItemText(r, 1).c_str(), nullptr, 10) == identity) return r;
+    if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0) return;
+    const std::string text = CellText(item.iItem, item.iSubItem);
+    if (wide) {
+        // The same structure with a UTF-16 buffer, asked for by a Unicode reader.
+        auto* buffer = reinterpret_cast<wchar_t*>(item.pszText);
+        const int written = MultiByteToWideChar(CP_ACP, 0, text.c_str(), int(text.size()), buffer, item.cchTextMax - 1);
+        buffer[written > 0 ? written : 0] = L'\0';
+        return;
     }
-    return -1;
+    const std::string cut = CutAnsiText(text, size_t(item.cchTextMax - 1));
+    memcpy(item.pszText, cut.c_str(), cut.size() + 1);
 }
 
 void CTestQuillmereDlg::OnListDoubleClick(const NMITEMACTIVATE* activate) {
-    const int row = activate->iItem;
-    if (row < 0 || size_t(row) >= table.Count()) return;
-    TrayIconState& state = table[size_t(row)];
+    const size_t index = RecordOfRow(activate->iItem);
+    if (index >= table.Count()) return;
+    ToggleRecord(index);
+}
 
-    const std::string lowered = textsvc::LowerCaseAnsi(state.path);
-    if (ContainsAnsiText(lowered, "explorer") || ContainsAnsiText(lowered, "testquillmere")) {
-        AppMessageBox("本程序不对" + listCtrl.GetItemText(row, 3) + "进程的图标进行操作！", MB_OK | MB_ICONWARNING);
-        return;
+void CTestQuillmereDlg::ToggleRecord(size_t index) {
+    // Fresh owners: a program may have come or gone since the last refresh.
+    table.UpdateOwners(area.OwnersOf({table[index].hWnd}));
+    const TrayIconState& state = table[index];
+    switch (table.DecideToggle(index)) {
+        case ToggleAction::Refuse:
+            AppMessageBox("本程序不对" + state.path + "进程的图标进行操作！", MB_OK | MB_ICONWARNING);
+            return;
+        case ToggleAction::AskToForget: {
+            const std::string question = state.path +
+                                         " 没有在运行，这个被隐藏的图标现在无法显示。\r\n\r\n是否忘记这个图标？";
+            const uint32_t id = state.id;
+            if (MessageBoxA(GetSafeHwnd(), question.c_str(), "提示", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+                return;
+            // Refreshes ran while the question was open: find the record again.
+            const size_t now = table.IndexOfId(id);
+            if (now < table.Count()) table.Remove(now);
+            RebuildList();
+            return;
+        }
+        case ToggleAction::Hide:
+        case ToggleAction::Show: {
+            const bool hide = state.bShow != 0;
+            const bool accepted = area.SetIconVisibility(state, hide ? IconCall::Delete : IconCall::Add);
+            table.CommitToggle(index, accepted);
+            RebuildList();
+            if (!accepted) {
+                AppMessageBox(hide ? "通知区域拒绝了隐藏这个图标，图标的状态没有改变。"
+                                   : "通知区域拒绝了显示这个图标，图标的状态没有改变。",
+                              MB_OK | MB_ICONWARNING);
+            }
+            return;
+        }
     }
-
-    state.bShow = state.bShow == 0 ? 1 : 0;
-    listCtrl.SetItemText(row, 2, StateText(state.bShow));
-    table.SetIconVisibility(size_t(row), state.bShow ? NIM_ADD : NIM_DELETE);
 }

@@ -40,8 +40,7 @@ BOOL CTestQuillmereDlg::OnInitDialog() {
     InsertListColumns();
 
     table.LoadStateFile();
-    table.Refresh();
-    RebuildList();
+    RefreshNow();
 
     SetTimer(GetSafeHwnd(), RefreshTimer, RefreshPeriodMs, nullptr);
     return TRUE;
@@ -61,8 +60,18 @@ bool CTestQuillmereDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
             return true;
         case WM_NOTIFY: {
             const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-            if (header->idFrom != IDC_ICON_LIST || header->code != NM_DBLCLK) return false;
-            OnListDoubleClick(reinterpret_cast<const NMITEMACTIVATE*>(lParam));
+            if (header->idFrom != IDC_ICON_LIST) return false;
+            switch (header->code) {
+                case NM_DBLCLK:
+                    OnListDoubleClick(reinterpret_cast<const NMITEMACTIVATE*>(lParam));
+                    break;
+                case LVN_GETDISPINFOA:
+                case LVN_GETDISPINFOW:
+                    OnGetDisplayInfo(reinterpret_cast<NMLVDISPINFOA*>(lParam), header->code == LVN_GETDISPINFOW);
+                    break;
+                default:
+                    return false;
+            }
             result = 0;
             return true;
         }
@@ -72,7 +81,7 @@ bool CTestQuillmereDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         case WM_TIMER:
             OnTimer();
             return true;
-        case WM_USER + 5:
+        case OwnIconMessage:
             OnOwnIconNotify(wParam, lParam);
             result = 0;
             return true;
@@ -91,6 +100,7 @@ bool CTestQuillmereDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
                 // A new notification area knows nothing of our icon; without
                 // it a window hidden by minimising could never come back.
                 AddOwnIcon();
+                table.NoteShellRestarted();
                 return true;
             }
             return false;
@@ -116,24 +126,62 @@ void CTestQuillmereDlg::OnSize() {
     if (!listCtrl.GetSafeHwnd()) return;
     RECT client;
     GetClientRect(GetSafeHwnd(), &client);
-    listCtrl.MoveWindow(client.left + ListMargin, client.top + ListMargin,
-                        client.right - client.left - 2 * ListMargin,
-                        client.bottom - client.top - 2 * ListMargin, true);
+    int top = client.top + ListMargin;
+    HWND notice = GetDlgItem(IDC_AREA_NOTICE);
+    // The notice's own style: the dialog may not be visible yet.
+    if (notice && (GetWindowLongA(notice, GWL_STYLE) & WS_VISIBLE)) {
+        // The notice takes one line of the dialog's font above the list.
+        RECT line = {0, 0, 0, 10};
+        MapDialogRect(GetSafeHwnd(), &line);
+        MoveWindow(notice, client.left + ListMargin, top, client.right - client.left - 2 * ListMargin,
+                   line.bottom, TRUE);
+        top += line.bottom + ListMargin / 2;
+    }
+    listCtrl.MoveWindow(client.left + ListMargin, top, client.right - client.left - 2 * ListMargin,
+                        client.bottom - top - ListMargin, true);
 }
 
-void CTestQuillmereDlg::OnTimer() {
-    table.Refresh();
+void CTestQuillmereDlg::OnTimer() { RefreshNow(); }
+
+void CTestQuillmereDlg::RefreshNow() {
+    const RefreshOutcome outcome = RefreshTable(table, area);
+    // The shell made its notification area anew without telling us.
+    if (outcome.areaRecreated) AddOwnIcon();
+    ShowAreaNotice(outcome.state);
     RebuildList();
 }
 
+void CTestQuillmereDlg::ShowAreaNotice(NotificationAreaState state) {
+    if (state == shownAreaState_) return;
+    shownAreaState_ = state;
+    const char* text = nullptr;
+    switch (state) {
+        case NotificationAreaState::Read: break;
+        case NotificationAreaState::NoShell:
+            text = "找不到任务栏，列表暂时没有更新。";
+            break;
+        case NotificationAreaState::NoToolbar:
+            text = "这个系统的任务栏没有通知区域工具栏（例如 Windows 11），无法列出其他程序的图标。";
+            break;
+        case NotificationAreaState::Unreadable:
+            text = "无法读取通知区域：其中的图标一个也读不出来。";
+            break;
+    }
+    HWND notice = GetDlgItem(IDC_AREA_NOTICE);
+    SetWindowTextA(notice, text ? text : "");
+    ShowWindow(notice, text ? SW_SHOW : SW_HIDE);
+    OnSize();
+}
+
 void CTestQuillmereDlg::OnClose() {
-    for (const TrayIconState& state : table.states) {
-        if (state.bShow != 0) continue;
-        const std::string question = state.path + " 进程的图标被隐藏!!\r\n\r\n是否仍然坚持退出操作？";
+    // One question, about the first hidden icon that could still be shown:
+    // icons of programs that are not running stay remembered in the file.
+    table.UpdateOwners(area.OwnersOf(table.OwnerWindows()));
+    if (const TrayIconState* hidden = table.ExitQuestionRecord()) {
+        const std::string question = hidden->path + " 进程的图标被隐藏!!\r\n\r\n是否仍然坚持退出操作？";
         if (MessageBoxA(GetSafeHwnd(), question.c_str(), "提示",
                         MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
             return;
-        break;   // one question, about the first hidden record only
     }
 
     if (!table.SaveStateFile()) {

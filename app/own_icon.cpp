@@ -12,7 +12,6 @@
 namespace {
 
 constexpr UINT OwnIconId = 128;
-constexpr UINT OwnIconMessage = WM_USER + 5;
 // The record that includes the balloon icon: 508 bytes on 32-bit Windows.
 constexpr DWORD NotifyIconDataSize = sizeof(NOTIFYICONDATAA);
 #if defined(_WIN32) && !defined(_WIN64)

@@ -16,7 +16,8 @@
 #include <vector>
 
 #include "tests/gui/tray_test_programs.h"
-#include "trayicons/tray_icon_state.h"
+#include "trayicons/notification_area.h"
+#include "trayicons/process_image_path.h"
 
 using namespace traytest;
 
@@ -114,7 +115,8 @@ int main() {
     }
 
     TrayIconStateTable table;
-    for (int i = 0; i < 5; ++i) table.Refresh();  // warm-up: first fallback icons, caches
+    NotificationArea area;
+    for (int i = 0; i < 5; ++i) RefreshTable(table, area);  // warm-up: first fallback icons, caches
     const Counts before = CurrentCounts();
     printf("host buttons %d, records %zu, running processes %zu\n", HostButtonCount(), table.states.size(),
            table.processPaths.size());
@@ -126,7 +128,7 @@ int main() {
     for (int i = 1; i <= Refreshes; ++i) {
         LARGE_INTEGER start, end;
         QueryPerformanceCounter(&start);
-        table.Refresh();
+        RefreshTable(table, area);
         QueryPerformanceCounter(&end);
         times.push_back(Seconds(start, end));
         if (i % 100 == 0) {
@@ -139,7 +141,9 @@ int main() {
     for (int i = 0; i < 50; ++i) {
         LARGE_INTEGER start, end;
         QueryPerformanceCounter(&start);
-        table.RebuildProcessList();
+        ProcessPaths paths;
+        std::vector<std::string> running;
+        ListRunningExecutables(paths, running);
         QueryPerformanceCounter(&end);
         listTimes.push_back(Seconds(start, end));
     }

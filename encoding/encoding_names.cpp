@@ -65,3 +65,30 @@ bool IsLossUnreportable(int codePage) {
             return codePage >= 57002 && codePage <= 57011;
     }
 }
+
+std::string CodePageToEncodingName(int codePage) {
+    // The ANSI code pages in the spelling that readers of declarations know
+    // best; 936 keeps the name its files have always declared.
+    static const struct { int codePage; const char* name; } Preferred[] = {
+        {874, "windows-874"},    {932, "Shift_JIS"},      {936, "GB2312"},
+        {949, "ks_c_5601-1987"}, {950, "Big5"},           {1250, "windows-1250"},
+        {1251, "windows-1251"},  {1252, "windows-1252"},  {1253, "windows-1253"},
+        {1254, "windows-1254"},  {1255, "windows-1255"},  {1256, "windows-1256"},
+        {1257, "windows-1257"},  {1258, "windows-1258"},  {1361, "Johab"},
+        {20127, "US-ASCII"},     {20866, "KOI8-R"},       {21866, "KOI8-U"},
+        {28591, "ISO-8859-1"},   {28592, "ISO-8859-2"},   {28593, "ISO-8859-3"},
+        {28594, "ISO-8859-4"},   {28595, "ISO-8859-5"},   {28596, "ISO-8859-6"},
+        {28597, "ISO-8859-7"},   {28598, "ISO-8859-8"},   {28599, "ISO-8859-9"},
+        {28603, "ISO-8859-13"},  {28605, "ISO-8859-15"},  {51949, "EUC-KR"},
+        {54936, "GB18030"},      {65001, "UTF-8"},
+    };
+    for (const auto& entry : Preferred)
+        if (entry.codePage == codePage) return entry.name;
+    // Any other code page by the usual patterns, when the table knows it.
+    if (codePage <= 0 || codePage > 99999) return std::string();
+    for (const char* prefix : {"windows-", "cp", "ibm", "x-cp"}) {
+        const std::string name = prefix + std::to_string(codePage);
+        if (EncodingNameToCodePage(name.c_str()) == codePage) return name;
+    }
+    return std::string();
+}

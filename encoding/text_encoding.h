@@ -24,6 +24,12 @@ constexpr int CodePageUnlisted = -1;
 // table's code page for a listed name (ASCII case ignored), -1 otherwise.
 int EncodingNameToCodePage(const char* name);
 
+// The name to declare for text in `codePage`: a spelling that XML readers
+// commonly know and that EncodingNameToCodePage reads back as `codePage`
+// ("GB2312" for 936, "windows-1252" for 1252, "UTF-8" for 65001). "" when the
+// table lists no name for the code page.
+std::string CodePageToEncodingName(int codePage);
+
 // Whether text in encoding `a` must be converted to be in encoding `b`. False
 // when either name is unlisted; "" stands for the ANSI code page.
 bool EncodingsDiffer(const char* a, const char* b);

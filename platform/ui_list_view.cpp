@@ -46,6 +46,16 @@ int ListView::InsertItem(UINT mask, int item, const std::string& text, UINT stat
     return int(SendMessageA(hwnd_, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&row)));
 }
 
+int ListView::InsertCallbackItem(int item, LPARAM param) {
+    LVITEMA row = {};
+    row.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
+    row.iItem = item;
+    row.pszText = LPSTR_TEXTCALLBACKA;
+    row.iImage = I_IMAGECALLBACK;
+    row.lParam = param;
+    return int(SendMessageA(hwnd_, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&row)));
+}
+
 bool ListView::SetItemText(int item, int subItem, const std::string& text) {
     LVITEMA row = {};
     row.iSubItem = subItem;
@@ -70,6 +80,15 @@ std::string ListView::GetItemText(int item, int subItem) const {
 int ListView::GetItemCount() const { return int(SendMessageA(hwnd_, LVM_GETITEMCOUNT, 0, 0)); }
 
 bool ListView::DeleteItem(int item) { return SendMessageA(hwnd_, LVM_DELETEITEM, item, 0) != 0; }
+
+void ListView::SetItemCountHint(int count) { SendMessageA(hwnd_, LVM_SETITEMCOUNT, count, 0); }
+
+void ListView::RedrawItems(int first, int last) { SendMessageA(hwnd_, LVM_REDRAWITEMS, first, last); }
+
+void ListView::SetRedraw(bool on) {
+    SendMessageA(hwnd_, WM_SETREDRAW, on ? TRUE : FALSE, 0);
+    if (on) InvalidateRect(hwnd_, nullptr, FALSE);
+}
 
 HIMAGELIST ListView::SetImageList(HIMAGELIST images, int which) {
     return reinterpret_cast<HIMAGELIST>(

@@ -37,10 +37,19 @@ public:
     // Inserts a row with its column 0 text and image; returns its index or -1.
     int InsertItem(UINT mask, int item, const std::string& text, UINT state, UINT stateMask,
                    int image, LPARAM param);
+    // Inserts a row whose texts and image the owner gives when they are drawn
+    // (LVN_GETDISPINFO); returns its index or -1.
+    int InsertCallbackItem(int item, LPARAM param);
     bool SetItemText(int item, int subItem, const std::string& text);
     std::string GetItemText(int item, int subItem) const;
     int GetItemCount() const;
     bool DeleteItem(int item);
+    // Room for `count` rows, made at once before many inserts.
+    void SetItemCountHint(int count);
+    // Asks the control to draw rows first..last again.
+    void RedrawItems(int first, int last);
+    // Turns drawing off during many changes, and on again.
+    void SetRedraw(bool on);
     HIMAGELIST SetImageList(HIMAGELIST images, int which);
     void MoveWindow(int x, int y, int width, int height, bool repaint = true);
 

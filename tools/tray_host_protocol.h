@@ -14,3 +14,13 @@ struct TrayHostClick {
     uint32_t uID;           // owner's identifier of the icon
     uint32_t mouseMessage;  // e.g. WM_LBUTTONDOWN (0x201)
 };
+
+// WM_COPYDATA with this dwData and a uint32_t as payload (1 on, 0 off): while
+// on, the host answers FALSE to every add, modify and delete. Answer: TRUE.
+constexpr uintptr_t TrayHostSetRefuseRequest = 0x55464552;  // "REFU"
+
+// WM_COPYDATA with this dwData and no payload: the host restarts as the shell
+// does after a crash. It drops every icon, makes its windows anew and then
+// broadcasts the registered message "TaskbarCreated". It answers TRUE once
+// the new windows exist.
+constexpr uintptr_t TrayHostRestartRequest = 0x52545352;  // "RSTR"

@@ -1,7 +1,7 @@
 // Lifetime of the icons taken from owners' executables.
 #include "trayicons/fallback_icon_cache.h"
 
-#include <set>
+#include <unordered_set>
 
 #include "trayicons/tray_icon_state.h"
 
@@ -22,8 +22,11 @@ void FallbackIconCache::Add(const std::string& path, uint32_t icon) {
 
 void FallbackIconCache::ReleaseUnused(const std::vector<TrayIconState>& records) {
     if (icons_.empty()) return;
-    std::set<uint32_t> inUse;
-    for (const TrayIconState& record : records) inUse.insert(record.hIcon);
+    std::unordered_set<uint32_t> inUse;
+    for (const TrayIconState& record : records) {
+        inUse.insert(record.hIcon);
+        inUse.insert(record.image);
+    }
     for (auto it = icons_.begin(); it != icons_.end();) {
         if (inUse.count(it->second)) {
             ++it;

@@ -27,7 +27,7 @@ public:
     uint32_t Find(const std::string& path) const;
     // Keeps `icon` as the icon of `path` (a nonzero icon, none cached yet).
     void Add(const std::string& path, uint32_t icon);
-    // Frees every cached icon that no record holds as its hIcon.
+    // Frees every cached icon that no record holds as its hIcon or image.
     void ReleaseUnused(const std::vector<TrayIconState>& records);
     size_t Count() const { return icons_.size(); }
 

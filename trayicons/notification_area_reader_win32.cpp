@@ -1,14 +1,12 @@
-// Reading the notification area: the shell's toolbar is walked from outside,
-// each button and the shell's record of its icon are read out of the shell's
-// memory, and one record per icon is merged into the table.
-#include "trayicons/tray_icon_state.h"
+// Reading the notification area into a snapshot: the shell's toolbars are
+// walked from outside, each button and the shell's record of its icon are read
+// out of the shell's memory, and each owner is looked up.
+#include "trayicons/notification_area.h"
 
 #include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
 
-#include "platform/text_services.h"
-#include "trayicons/ansi_text.h"
 #include "trayicons/notification_area_layout.h"
 #include "trayicons/process_image_path.h"
 
@@ -16,12 +14,24 @@ namespace {
 
 constexpr size_t TooltipUnits = TooltipReadBytes / sizeof(wchar_t);
 
-HWND FindNotificationToolbar() {
-    HWND window = FindWindowA("Shell_TrayWnd", nullptr);
-    if (window) window = FindWindowExA(window, nullptr, "TrayNotifyWnd", nullptr);
-    if (window) window = FindWindowExA(window, nullptr, "SysPager", nullptr);
-    if (window) window = FindWindowExA(window, nullptr, "ToolbarWindow32", nullptr);
-    return window;
+HWND Child(HWND parent, const char* className) {
+    return parent ? FindWindowExA(parent, nullptr, className, nullptr) : nullptr;
+}
+
+// The toolbar of the notification area and the one of its overflow flyout,
+// where Windows 7 to 10 keep most icons.
+struct AreaWindows {
+    HWND tray = nullptr;
+    HWND toolbar = nullptr;
+    HWND overflowToolbar = nullptr;
+};
+
+AreaWindows FindAreaWindows() {
+    AreaWindows area;
+    area.tray = FindWindowA("Shell_TrayWnd", nullptr);
+    area.toolbar = Child(Child(Child(area.tray, "TrayNotifyWnd"), "SysPager"), "ToolbarWindow32");
+    area.overflowToolbar = Child(FindWindowA("NotifyIconOverflowWindow", nullptr), "ToolbarWindow32");
+    return area;
 }
 
 // Copies exactly sizeof(T) bytes from the shell's memory; false unless all
@@ -29,111 +39,142 @@ HWND FindNotificationToolbar() {
 template <typename T>
 bool ReadRemote(HANDLE process, uintptr_t address, T& value) {
     SIZE_T read = 0;
-    return ReadProcessMemory(process, reinterpret_cast<const void*>(address), &value, sizeof value,
-                             &read) &&
+    return address != 0 &&
+           ReadProcessMemory(process, reinterpret_cast<const void*>(address), &value, sizeof value, &read) &&
            read == sizeof value;
 }
 
-void DestroyIconHandle(uint32_t icon) { DestroyIcon(reinterpret_cast<HICON>(WidenHandle(icon))); }
+size_t PageSize() {
+    static const size_t size = [] {
+        SYSTEM_INFO info;
+        GetSystemInfo(&info);
+        return size_t(info.dwPageSize);
+    }();
+    return size;
+}
 
-// The shell's icon when this process can use it, else the small icon of the
-// owner's executable, one per path for as long as a record uses it.
-uint32_t ChooseIcon(uint32_t shellIcon, const std::string& ownerPath, FallbackIconCache& fallbacks) {
-    ICONINFO info = {};
-    if (GetIconInfo(reinterpret_cast<HICON>(WidenHandle(shellIcon)), &info)) {
-        if (info.hbmColor) DeleteObject(info.hbmColor);
-        if (info.hbmMask) DeleteObject(info.hbmMask);
-        return shellIcon;
+// A NUL-terminated UTF-16 text of at most `maxUnits` units, read page by page
+// so that a text that ends just before unreadable memory is read whole.
+std::wstring ReadRemoteText(HANDLE process, uintptr_t address, size_t maxUnits) {
+    std::string bytes;
+    const size_t wanted = maxUnits * sizeof(wchar_t);
+    while (address != 0 && bytes.size() < wanted) {
+        const uintptr_t at = address + bytes.size();
+        const size_t chunk = std::min(wanted - bytes.size(), PageSize() - size_t(at % PageSize()));
+        const size_t before = bytes.size();
+        bytes.resize(before + chunk);
+        SIZE_T read = 0;
+        if (!ReadProcessMemory(process, reinterpret_cast<const void*>(at), &bytes[before], chunk, &read)) read = 0;
+        bytes.resize(before + read);
+        bool ended = false;
+        for (size_t unit = before / 2 * 2; unit + 1 < bytes.size(); unit += 2) {
+            if (bytes[unit] == 0 && bytes[unit + 1] == 0) {
+                bytes.resize(unit);
+                ended = true;
+                break;
+            }
+        }
+        if (ended || read < chunk) break;
     }
-    if (uint32_t cached = fallbacks.Find(ownerPath)) return cached;
-    SHFILEINFOA fileInfo = {};
-    SHGetFileInfoA(ownerPath.c_str(), 0, &fileInfo, sizeof fileInfo, SHGFI_ICON | SHGFI_SMALLICON);
-    const uint32_t icon = NarrowHandle(fileInfo.hIcon);
-    fallbacks.SetDestroyFunction(DestroyIconHandle);
-    fallbacks.Add(ownerPath, icon);
-    return icon;
+    std::wstring text(bytes.size() / 2, L'\0');
+    if (!text.empty()) memcpy(&text[0], bytes.data(), text.size() * 2);
+    return text;
 }
 
 // The tooltip in the thread's ANSI code page; empty when it cannot be converted.
-std::string ConvertTooltip(const wchar_t (&text)[TooltipUnits + 1]) {
-    size_t length = 0;
-    while (length < TooltipUnits && text[length] != 0) ++length;
-    std::string converted(2 * (length + 1), '\0');
-    const int written = WideCharToMultiByte(CP_THREAD_ACP, 0, text, static_cast<int>(length) + 1,
-                                            &converted[0], static_cast<int>(converted.size()),
-                                            nullptr, nullptr);
+std::string ConvertTooltip(const std::wstring& text) {
+    if (text.empty()) return std::string();
+    std::string converted(2 * (text.size() + 1), '\0');
+    const int written = WideCharToMultiByte(CP_THREAD_ACP, 0, text.c_str(), int(text.size()) + 1, &converted[0],
+                                            int(converted.size()), nullptr, nullptr);
     if (written <= 0) return std::string();
-    converted.resize(static_cast<size_t>(written) - 1);
+    converted.resize(size_t(written) - 1);
     return converted;
 }
 
-// Reads button `index` into `scratch`; false when the button is to be left out:
-// a read failed, its owner cannot be opened, or the icon is this program's.
-bool ReadButton(HWND toolbar, HANDLE shell, void* remoteButton, int index, TrayIconState& scratch,
-                FallbackIconCache& fallbacks) {
-    if (!SendMessageA(toolbar, TB_GETBUTTON, index, reinterpret_cast<LPARAM>(remoteButton))) return false;
-    TBBUTTON button;
-    ShellIconRecord record;
-    wchar_t tooltip[TooltipUnits + 1];
-    if (!ReadRemote(shell, reinterpret_cast<uintptr_t>(remoteButton), button)) return false;
-    if (!ReadRemote(shell, button.dwData, record)) return false;
-    SIZE_T read = 0;
-    if (!ReadProcessMemory(shell, reinterpret_cast<const void*>(button.iString), tooltip,
-                           TooltipReadBytes, &read) ||
-        read != TooltipReadBytes)
-        return false;
-    tooltip[TooltipUnits] = 0;
-
-    const uint32_t ownerWindow = static_cast<uint32_t>(record.hWnd);
-    DWORD ownerId = 0;
-    GetWindowThreadProcessId(reinterpret_cast<HWND>(WidenHandle(ownerWindow)), &ownerId);
-    std::string ownerPath;
-    switch (ReadProcessImagePath(ownerId, ownerPath)) {
-    case ImagePathResult::Found: break;
-    case ImagePathResult::NoPath: ownerPath = UnreadablePathText(ownerId); break;
-    case ImagePathResult::CannotOpen: return false;
-    }
-    // This program's own icon, and any whose owner's path contains that
-    // name, stays out of the table; tested before an icon is taken for it.
-    if (ContainsAnsiText(textsvc::LowerCaseAnsi(ownerPath), "testquillmere")) return false;
-
-    scratch.tips = ConvertTooltip(tooltip);
-    scratch.hWnd = ownerWindow;
-    scratch.hIcon = ChooseIcon(static_cast<uint32_t>(record.hIcon), ownerPath, fallbacks);
-    scratch.path = ownerPath;
-    scratch.uCallbackMessage = record.uCallbackMessage;
-    scratch.bShow = 1;
-    scratch.uID = record.uID;
-    return true;
+// Adds the live window `window` to `owners` with its process's path.
+void AddOwner(uint32_t window, ProcessPaths& paths, WindowOwners& owners) {
+    if (owners.count(window)) return;
+    HWND hwnd = reinterpret_cast<HWND>(WidenHandle(window));
+    DWORD processId = 0;
+    if (!IsWindow(hwnd) || !GetWindowThreadProcessId(hwnd, &processId)) return;
+    owners.emplace(window, paths.Of(processId));
 }
 
-}  // namespace
-
-bool TrayIconStateTable::Refresh() {
-    RebuildProcessList();
-    HWND toolbar = FindNotificationToolbar();
-    if (!toolbar) return false;
-
+// Every button of one toolbar. Buttons whose record cannot be read, or whose
+// owner window no longer exists, are left out; `unreadable` counts the first.
+void ReadToolbar(HWND toolbar, ProcessPaths& paths, NotificationAreaSnapshot& snapshot, size_t& buttons,
+                 size_t& unreadable) {
+    if (!toolbar) return;
     DWORD shellId = 0;
     GetWindowThreadProcessId(toolbar, &shellId);
     // Only what the remote buffer and the reads need.
     HANDLE shell = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ, FALSE, shellId);
-    if (!shell) return false;
+    if (!shell) return;
     void* remoteButton = VirtualAllocEx(shell, nullptr, sizeof(TBBUTTON), MEM_COMMIT, PAGE_READWRITE);
     if (!remoteButton) {
         CloseHandle(shell);
-        return false;
+        return;
     }
-
-    const int count = static_cast<int>(SendMessageA(toolbar, TB_BUTTONCOUNT, 0, 0));
+    const int count = int(SendMessageA(toolbar, TB_BUTTONCOUNT, 0, 0));
     for (int i = 0; i < count; ++i) {
-        if (!ReadButton(toolbar, shell, remoteButton, i, scratch, fallbackIcons)) continue;
-        if (!UpdateMatching(scratch)) Append(scratch);
-    }
+        ++buttons;
+        TBBUTTON button;
+        ShellIconRecord record;
+        if (!SendMessageA(toolbar, TB_GETBUTTON, i, reinterpret_cast<LPARAM>(remoteButton)) ||
+            !ReadRemote(shell, reinterpret_cast<uintptr_t>(remoteButton), button) ||
+            !ReadRemote(shell, uintptr_t(button.dwData), record)) {
+            ++unreadable;
+            continue;
+        }
+        const uint32_t owner = static_cast<uint32_t>(record.hWnd);
+        HWND ownerWindow = reinterpret_cast<HWND>(WidenHandle(owner));
+        DWORD ownerId = 0;
+        // An icon whose owner has gone without deleting it is dead: the shell
+        // drops it as soon as the mouse passes over it.
+        if (!IsWindow(ownerWindow) || !GetWindowThreadProcessId(ownerWindow, &ownerId)) continue;
 
+        NotificationAreaIcon icon;
+        icon.path = paths.Of(ownerId);
+        icon.tips = ConvertTooltip(ReadRemoteText(shell, uintptr_t(button.iString), TooltipUnits));
+        icon.hWnd = owner;
+        icon.uID = record.uID;
+        icon.uCallbackMessage = record.uCallbackMessage;
+        icon.hIcon = static_cast<uint32_t>(record.hIcon);
+        snapshot.icons.push_back(std::move(icon));
+        snapshot.windowOwners.emplace(owner, snapshot.icons.back().path);
+    }
     VirtualFreeEx(shell, remoteButton, 0, MEM_RELEASE);
     CloseHandle(shell);
-    RemoveStale();
-    fallbackIcons.ReleaseUnused(states);
-    return true;
+}
+
+}  // namespace
+
+NotificationAreaSnapshot NotificationArea::Read(const std::vector<uint32_t>& windows) {
+    NotificationAreaSnapshot snapshot;
+    ProcessPaths paths;
+    snapshot.processesListed = ListRunningExecutables(paths, snapshot.runningPaths);
+
+    const AreaWindows area = FindAreaWindows();
+    size_t buttons = 0, unreadable = 0;
+    if (!area.tray) {
+        snapshot.state = NotificationAreaState::NoShell;
+    } else if (!area.toolbar && !area.overflowToolbar) {
+        snapshot.state = NotificationAreaState::NoToolbar;
+    } else {
+        ReadToolbar(area.toolbar, paths, snapshot, buttons, unreadable);
+        ReadToolbar(area.overflowToolbar, paths, snapshot, buttons, unreadable);
+        snapshot.state = buttons > 0 && unreadable == buttons ? NotificationAreaState::Unreadable
+                                                               : NotificationAreaState::Read;
+        snapshot.areaIdentity = (uint64_t(NarrowHandle(area.overflowToolbar)) << 32) | NarrowHandle(area.toolbar);
+    }
+    for (uint32_t window : windows) AddOwner(window, paths, snapshot.windowOwners);
+    return snapshot;
+}
+
+WindowOwners NotificationArea::OwnersOf(const std::vector<uint32_t>& windows) {
+    ProcessPaths paths;
+    WindowOwners owners;
+    for (uint32_t window : windows) AddOwner(window, paths, owners);
+    return owners;
 }

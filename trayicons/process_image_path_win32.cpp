@@ -50,3 +50,15 @@ std::string UnreadablePathText(uint32_t processId) {
     snprintf(buffer, sizeof buffer, "[%d]无法获取路径", static_cast<int>(processId));
     return buffer;
 }
+
+const std::string& ProcessPaths::Of(uint32_t processId) {
+    auto found = paths_.find(processId);
+    if (found != paths_.end()) return found->second;
+    std::string path;
+    switch (ReadProcessImagePath(processId, path)) {
+        case ImagePathResult::Found: break;
+        case ImagePathResult::NoPath: path = UnreadablePathText(processId); break;
+        case ImagePathResult::CannotOpen: path.clear(); break;
+    }
+    return paths_.emplace(processId, std::move(path)).first->second;
+}

@@ -1,25 +1,27 @@
 // The list of running executables that decides which records stay.
-#include "trayicons/tray_icon_state.h"
+#include "trayicons/process_image_path.h"
 
 #include <windows.h>
 #include <psapi.h>
 
-#include "trayicons/process_image_path.h"
+#include "trayicons/process_ids.h"
 
-namespace {
-constexpr DWORD MaxProcesses = 1024;
-constexpr DWORD UnfilledId = 0xFFFFFFFF;
-}  // namespace
-
-void TrayIconStateTable::RebuildProcessList() {
-    processPaths.clear();
-    DWORD ids[MaxProcesses];
-    for (DWORD& id : ids) id = UnfilledId;
-    DWORD bytesReturned = 0;
-    EnumProcesses(ids, sizeof ids, &bytesReturned);
-    for (DWORD i = 0; i < MaxProcesses && ids[i] != UnfilledId; ++i) {
-        std::string path;
-        if (ReadProcessImagePath(ids[i], path) != ImagePathResult::Found) path = UnreadablePathText(ids[i]);
-        processPaths.push_back(path);
+bool ListRunningExecutables(ProcessPaths& paths, std::vector<std::string>& running) {
+    std::vector<uint32_t> ids;
+    const bool listed = CollectProcessIds(
+        [](uint32_t* buffer, uint32_t bytes, uint32_t* bytesReturned) {
+            DWORD returned = 0;
+            const bool ok = EnumProcesses(reinterpret_cast<DWORD*>(buffer), bytes, &returned) != FALSE;
+            *bytesReturned = returned;
+            return ok;
+        },
+        ids);
+    running.clear();
+    running.reserve(ids.size());
+    for (uint32_t id : ids) {
+        const std::string& path = paths.Of(id);
+        // A process that cannot be opened is listed by its placeholder too.
+        running.push_back(path.empty() ? UnreadablePathText(id) : path);
     }
+    return listed;
 }

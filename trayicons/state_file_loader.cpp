@@ -4,6 +4,9 @@
 
 #include "xml/xml_document.h"
 
+#include <string_view>
+#include <unordered_map>
+
 namespace {
 
 bool IsHexDigit(char c) {
@@ -61,7 +64,55 @@ void ReadRecords(CXmlDocument& document, TrayIconStateTable& table) {
     }
 }
 
+// What makes two records the same icon.
+struct RecordKey {
+    std::string_view path;
+    uint32_t hWnd;
+    uint32_t uID;
+    uint32_t uCallbackMessage;
+    bool operator==(const RecordKey& other) const {
+        return hWnd == other.hWnd && uID == other.uID && uCallbackMessage == other.uCallbackMessage &&
+               path == other.path;
+    }
+};
+
+struct RecordKeyHash {
+    size_t operator()(const RecordKey& key) const {
+        uint64_t h = std::hash<std::string_view>()(key.path);
+        for (uint32_t value : {key.hWnd, key.uID, key.uCallbackMessage})
+            h = (h ^ value) * 0x9E3779B97F4A7C15ull;
+        return size_t(h ^ (h >> 32));
+    }
+};
+
 }  // namespace
+
+void TrayIconStateTable::MergeIdenticalRecords() {
+    // The keys point into the records' own paths, which stay in place until
+    // the compaction below.
+    std::unordered_map<RecordKey, size_t, RecordKeyHash> firstOf;
+    firstOf.reserve(states.size());
+    std::vector<bool> mergedAway(states.size(), false);
+    bool anyMerged = false;
+    for (size_t i = 0; i < states.size(); ++i) {
+        const TrayIconState& state = states[i];
+        const auto found = firstOf.emplace(RecordKey{state.path, state.hWnd, state.uID, state.uCallbackMessage}, i);
+        if (found.second) continue;
+        mergedAway[i] = true;
+        anyMerged = true;
+        if (state.bShow == 0) states[found.first->second].bShow = 0;
+    }
+    if (!anyMerged) return;
+    firstOf.clear();
+    // One pass keeps the survivors in their order.
+    size_t kept = 0;
+    for (size_t i = 0; i < states.size(); ++i) {
+        if (mergedAway[i]) continue;
+        if (kept != i) states[kept] = std::move(states[i]);
+        ++kept;
+    }
+    states.erase(states.begin() + std::ptrdiff_t(kept), states.end());
+}
 
 void TrayIconStateTable::LoadStateFile() {
     Empty();
@@ -78,4 +129,7 @@ void TrayIconStateTable::LoadStateFile() {
         document.LeaveElement();
         ReadRecords(document, *this);
     }
+    // A file may hold one icon more than once (a run that saved it twice, or
+    // an edit by hand); it comes back as one record.
+    MergeIdenticalRecords();
 }

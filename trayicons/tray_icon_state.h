@@ -1,12 +1,14 @@
 // The record of one notification-area icon and the table of records that
-// backs the main window's list.
+// backs the main window's list, with every rule of what a refresh and the
+// user's actions do to it. Portable: the platform side lives in the *_win32
+// adapter files and hands in snapshots.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "trayicons/fallback_icon_cache.h"
+#include "trayicons/notification_area_snapshot.h"
 
 // One icon of the notification area. Handles are the 32-bit values the shell
 // gives; they are never dereferenced here.
@@ -15,17 +17,46 @@ struct TrayIconState {
     std::string tips;              // tooltip, in the ANSI code page
     int32_t bShow = 0;             // nonzero: in the notification area; 0: hidden by us
     uint32_t hWnd = 0;             // owner window, notified of mouse actions on the icon
-    uint32_t hIcon = 0;            // icon image
+    uint32_t hIcon = 0;            // the owner's icon handle: what showing the icon again passes
     uint32_t uID = 0;              // the owner's identifier of the icon
     uint32_t uCallbackMessage = 0; // message the owner receives for the icon
+
+    // Kept by this run only, never saved.
+    uint32_t image = 0;            // what the list draws, chosen by the adapter (0: not chosen yet)
+    uint32_t id = 0;               // the record's identity for the list: given at append, never reused
+    uint32_t revision = 0;         // grows whenever something the list shows changes
+    bool ownerAlive = false;       // the owner window existed, in this executable, at the last look
+    uint8_t absentLooks = 0;       // looks in a row that did not find a shown record's icon
 };
 
-// The model behind the main window: record k is shown as row k of the list.
+// A call on the notification area that the rules ask for, in an owner's name.
+struct IconCall {
+    enum Action : uint32_t { Add = 0, Delete = 2 };   // NIM_ADD, NIM_DELETE
+    Action action = Add;
+    TrayIconState icon;   // the values to pass (a copy of the record)
+};
+
+// What one refresh did, for the window and the adapter.
+struct RefreshOutcome {
+    std::vector<IconCall> calls;   // hide again, or add back after a shell restart
+    bool areaRecreated = false;    // a new notification area: this program's own icon must go back too
+    bool rowsChanged = false;      // a record came, went or changed what its row shows
+    NotificationAreaState state = NotificationAreaState::NoShell;
+};
+
+// What a double-click on a record asks for.
+enum class ToggleAction {
+    Refuse,        // the shell's or this program's own icon: never touched
+    Hide,          // delete the icon in its owner's name
+    Show,          // add it back
+    AskToForget,   // hidden, and its program is not running: only forgetting it is possible
+};
+
+// The model behind the main window: every record the list shows, and the
+// rules that keep them true to the notification area.
 //
-// `states` keeps its records in one contiguous block, and the list view tells
-// its rows apart by the address of their slot, so these storage effects matter:
-// an append beyond capacity moves every record to a new block; a removal moves
-// the later records down one slot in place; emptying frees the block.
+// Records stay in the order they came; `id`s grow in that order, so a record
+// is found by id with a binary search.
 class TrayIconStateTable {
 public:
     TrayIconStateTable();
@@ -36,27 +67,51 @@ public:
     size_t Count() const { return states.size(); }
     TrayIconState& operator[](size_t i) { return states[i]; }
     const TrayIconState& operator[](size_t i) const { return states[i]; }
-    // Address of slot i; the list view's row identity.
+    // Address of slot i; the identity column of the list.
     const TrayIconState* SlotAddress(size_t i) const { return states.data() + i; }
+    // Index of the record with this id, or Count() when there is none.
+    size_t IndexOfId(uint32_t id) const;
 
     // Updates the first record whose path (byte for byte), hWnd, uID and
     // uCallbackMessage equal the candidate's: it takes the candidate's tips and
     // hIcon. False when no record matches.
     bool UpdateMatching(const TrayIconState& candidate);
-    // Appends a copy; returns its index.
+    // Appends a copy with a new id; returns its index.
     size_t Append(const TrayIconState& state);
     void Remove(size_t i);
     void Empty();
-    // Removes every record whose path, lower-cased, equals no lower-cased
-    // entry of processPaths.
+    // Removes every shown record whose path, lower-cased, equals no
+    // lower-cased entry of processPaths. Hidden records stay: they are
+    // remembered while their program is away.
     void RemoveStale();
+    // Merges records equal in path, hWnd, uID and uCallbackMessage into the
+    // first of them, which is hidden when any of them is.
+    void MergeIdenticalRecords();
 
-    // Platform side (notification area, shell, state file).
-    void RebuildProcessList();
-    // Reads the notification area; false when its toolbar cannot be reached
-    // or read, in which case no record changes.
-    bool Refresh();
-    bool SetIconVisibility(size_t index, uint32_t message);
+    // ---- The refresh rules -------------------------------------------------
+    // Brings the table in line with what the notification area shows now:
+    // matches icons to records, takes out again hidden icons that came back,
+    // lets a restarted program's icon take over its hidden record, appends new
+    // icons, removes shown records whose icon or program is gone, and after a
+    // shell restart asks to add back the icons their owners did not.
+    RefreshOutcome ApplySnapshot(const NotificationAreaSnapshot& snapshot);
+    // "TaskbarCreated": the shell made its notification area anew.
+    void NoteShellRestarted();
+    // Sets each record's ownerAlive from a fresh look at the windows.
+    void UpdateOwners(const WindowOwners& owners);
+    // Every owner window the records name, once each: what a look must check.
+    std::vector<uint32_t> OwnerWindows() const;
+
+    // ---- The user's actions ------------------------------------------------
+    ToggleAction DecideToggle(size_t index) const;
+    // The shell's answer to a Hide or Show: the record changes only when the
+    // shell accepted.
+    void CommitToggle(size_t index, bool accepted);
+    // The record the exit question names: the first hidden one whose owner
+    // window still exists (only those could be shown before exiting), or null.
+    const TrayIconState* ExitQuestionRecord() const;
+
+    // ---- The state file ----------------------------------------------------
     // Writes the state file; false when it could not be written completely, in
     // which case the file of the previous run is left as it was.
     bool SaveStateFile();
@@ -64,9 +119,12 @@ public:
 
     std::vector<TrayIconState> states;
     std::vector<std::string> processPaths;
-    TrayIconState scratch;
-    // Icons taken from owners' executables, kept while a record uses them.
-    FallbackIconCache fallbackIcons;
+    TrayIconState scratch;   // the working record of a refresh
+
+private:
+    uint32_t nextId_ = 1;
+    uint64_t knownArea_ = 0;         // areaIdentity of the last snapshot read
+    int restartRefreshesLeft_ = 0;   // refreshes owners still get to add their icons back
 };
 
 // Handles travel as the 32-bit values a 32-bit shell gives. Handing one back to

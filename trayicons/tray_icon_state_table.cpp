@@ -2,11 +2,21 @@
 // platform service beyond multibyte lower-casing.
 #include "trayicons/tray_icon_state.h"
 
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
 #include "platform/text_services.h"
 
 TrayIconStateTable::TrayIconStateTable() { Empty(); }
 
 TrayIconStateTable::~TrayIconStateTable() = default;
+
+size_t TrayIconStateTable::IndexOfId(uint32_t id) const {
+    const auto found = std::lower_bound(states.begin(), states.end(), id,
+                                        [](const TrayIconState& state, uint32_t key) { return state.id < key; });
+    return found != states.end() && found->id == id ? size_t(found - states.begin()) : states.size();
+}
 
 bool TrayIconStateTable::UpdateMatching(const TrayIconState& candidate) {
     for (TrayIconState& state : states) {
@@ -14,6 +24,7 @@ bool TrayIconStateTable::UpdateMatching(const TrayIconState& candidate) {
             state.uID == candidate.uID && state.uCallbackMessage == candidate.uCallbackMessage) {
             state.tips = candidate.tips;
             state.hIcon = candidate.hIcon;
+            ++state.revision;
             return true;
         }
     }
@@ -22,6 +33,7 @@ bool TrayIconStateTable::UpdateMatching(const TrayIconState& candidate) {
 
 size_t TrayIconStateTable::Append(const TrayIconState& state) {
     states.push_back(state);
+    states.back().id = nextId_++;
     return states.size() - 1;
 }
 
@@ -30,21 +42,19 @@ void TrayIconStateTable::Remove(size_t i) { states.erase(states.begin() + i); }
 void TrayIconStateTable::Empty() { std::vector<TrayIconState>().swap(states); }
 
 void TrayIconStateTable::RemoveStale() {
-    std::vector<std::string> runningLower;
-    runningLower.reserve(processPaths.size());
-    for (const std::string& path : processPaths) runningLower.push_back(textsvc::LowerCaseAnsi(path));
+    std::unordered_set<std::string> running;
+    running.reserve(processPaths.size());
+    for (const std::string& path : processPaths) running.insert(textsvc::LowerCaseAnsi(path));
 
-    size_t i = 0;
-    while (i < states.size()) {
-        const std::string lowered = textsvc::LowerCaseAnsi(states[i].path);
-        bool running = false;
-        for (const std::string& candidate : runningLower) {
-            if (candidate == lowered) {
-                running = true;
-                break;
-            }
-        }
-        if (running) ++i;
-        else Remove(i);   // index i now holds the record that followed
-    }
+    // Many records share a path: lower-case each path once.
+    std::unordered_map<std::string, bool> runs;
+    auto stale = [&](const TrayIconState& state) {
+        if (state.bShow == 0) return false;   // remembered while its program is away
+        auto known = runs.find(state.path);
+        if (known == runs.end())
+            known = runs.emplace(state.path, running.count(textsvc::LowerCaseAnsi(state.path)) != 0).first;
+        return !known->second;
+    };
+    // One pass that keeps the order of the records that stay.
+    states.erase(std::remove_if(states.begin(), states.end(), stale), states.end());
 }

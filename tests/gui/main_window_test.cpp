@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "resources/resource.h"
+
 namespace {
 
 const std::wstring ProgramPath = traytest::WindowsPathOf(QUILLMERE_PROGRAM_PATH);
@@ -55,14 +57,24 @@ TEST_F(MainWindow, ShowsCaptionAndIconListAndClosesWithThreeLineStateFile) {
     const std::vector<std::string> headings = {"图标", "标识", "状态", "应用程序路径", "提示信息"};
     EXPECT_EQ(contents.headings, headings);
 
-    // After a resize the list fills the client area less a margin of 10 pixels.
+    // After a resize the list fills the client area less a margin of 10 pixels,
+    // below the line that says when the notification area cannot be read
+    // (Wine's own taskbar has no notification-area toolbar).
     SetWindowPos(window, nullptr, 0, 0, 700, 500, SWP_NOMOVE | SWP_NOZORDER);
-    RECT client, listRect;
+    RECT client, listRect, noticeRect;
     GetClientRect(window, &client);
     GetWindowRect(list, &listRect);
     MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&listRect), 2);
+    HWND notice = GetDlgItem(window, IDC_AREA_NOTICE);
+    GetWindowRect(notice, &noticeRect);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&noticeRect), 2);
     EXPECT_EQ(listRect.left, 10);
-    EXPECT_EQ(listRect.top, 10);
+    if (IsWindowVisible(notice)) {
+        EXPECT_EQ(noticeRect.top, 10);
+        EXPECT_EQ(listRect.top, noticeRect.bottom + 5);
+    } else {
+        EXPECT_EQ(listRect.top, 10);
+    }
     EXPECT_EQ(listRect.right, client.right - 10);
     EXPECT_EQ(listRect.bottom, client.bottom - 10);
 

@@ -2,90 +2,11 @@
 // programs standing in for the shell and other programs: the rows, hiding and
 // showing by double-click, the refusal, the exit question, the own icon, the
 // system menu.
-#include "gui_driver.h"
-#include "tray_test_programs.h"
-
-#include <gtest/gtest.h>
-
-#include <shellapi.h>
-
-#include <memory>
+#include "manager_fixture.h"
 
 namespace {
 
-std::wstring Wide(const std::string& ansi) {
-    std::wstring wide(ansi.size(), L'\0');
-    wide.resize(MultiByteToWideChar(CP_ACP, 0, ansi.data(), int(ansi.size()), &wide[0], int(wide.size())));
-    return wide;
-}
-
-const std::wstring ProgramPath = traytest::WindowsPathOf(QUILLMERE_PROGRAM_PATH);
-constexpr UINT OwnIconId = 128;
-
-class Manager : public ::testing::Test {
-protected:
-    void SetUp() override {
-        // A folder of this test alone: the manager keeps its state file there.
-        const char* name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        scratch.reset(new gui::TempFolder(std::wstring(name, name + strlen(name))));
-        folder = scratch->Path();
-        ASSERT_TRUE(host.Start(folder + L"\\host.log"));
-    }
-
-    void TearDown() override {
-        if (window && program.Running()) {
-            // Leave nothing hidden behind; close without questions.
-            program.Kill();
-        }
-        host.Stop();
-    }
-
-    // Starts a demo owner of `tips`, copied as `exeName` into `subfolder`.
-    void StartOwner(traytest::DemoIcons& owner, const std::wstring& subfolder, const wchar_t* exeName,
-                    const std::vector<std::wstring>& tips) {
-        const std::wstring where = folder + subfolder;
-        CreateDirectoryW(where.c_str(), nullptr);
-        const std::wstring exe = traytest::CopyProgram(traytest::ToolPath(L"demo_icons.exe"), where, exeName);
-        ASSERT_TRUE(owner.Start(exe, where + L"\\" + exeName + L".log", tips));
-    }
-
-    void StartManager(size_t expectedRows) {
-        ASSERT_TRUE(program.Start(ProgramPath, {}, folder));
-        window = gui::WaitForWindow(program.ProcessId(), L"#32770", L"系统托盘图标管理器", 20000);
-        ASSERT_NE(window, nullptr);
-        list = GetDlgItem(window, 1000);
-        ASSERT_TRUE(gui::WaitFor([&] { return Rows().size() == expectedRows; }, 5000))
-            << "rows: " << Rows().size();
-    }
-
-    std::vector<std::vector<std::string>> Rows() {
-        gui::ListViewContents contents;
-        gui::ReadListView(list, program.ProcessId(), 5, contents);
-        return contents.rows;
-    }
-
-    void DoubleClickRow(int row) {
-        POINT point;
-        ASSERT_TRUE(gui::ListRowCenter(list, program.ProcessId(), row, point));
-        gui::DoubleClickAt(point);
-    }
-
-    bool WaitForState(int row, const std::string& state) {
-        return gui::WaitFor([&] {
-            auto rows = Rows();
-            return size_t(row) < rows.size() && rows[row][2] == state;
-        }, 5000);
-    }
-
-    uint32_t Window32() const { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window)); }
-
-    std::unique_ptr<gui::TempFolder> scratch;
-    std::wstring folder;
-    traytest::TrayHost host;
-    traytest::ChildProgram program;
-    HWND window = nullptr;
-    HWND list = nullptr;
-};
+using namespace managertest;
 
 TEST_F(Manager, ListsEveryOtherIconAndHidesAndShowsItByDoubleClick) {
     traytest::DemoIcons owner;

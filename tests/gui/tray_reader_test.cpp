@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tray_test_programs.h"
-#include "trayicons/tray_icon_state.h"
+#include "trayicons/notification_area.h"
 
 using namespace traytest;
 
@@ -18,9 +18,12 @@ namespace {
 
 class TrayReaderTest : public ::testing::Test {
 protected:
+    // Host options for the test, e.g. {L"--tip-at-page-end"}.
+    virtual std::vector<std::wstring> HostOptions() const { return {}; }
+
     void SetUp() override {
         folder = ScratchFolder();
-        ASSERT_TRUE(host.Start(folder + L"\\host.log")) << "the notification-area host did not come up";
+        ASSERT_TRUE(host.Start(folder + L"\\host.log", HostOptions())) << "the notification-area host did not come up";
     }
     void TearDown() override { host.Stop(); }
 
@@ -33,8 +36,19 @@ protected:
         return found;
     }
 
+    // One refresh of `table`; true when the notification area was read.
+    bool Refresh(TrayIconStateTable& table) {
+        return RefreshTable(table, area).state == NotificationAreaState::Read;
+    }
+    // Hides (NIM_DELETE) or shows (NIM_ADD) record `index` in its owner's name.
+    bool SetIconVisibility(const TrayIconStateTable& table, size_t index, DWORD message) {
+        return index < table.Count() &&
+               area.SetIconVisibility(table[index], message == NIM_ADD ? IconCall::Add : IconCall::Delete);
+    }
+
     std::wstring folder;
     TrayHost host;
+    NotificationArea area;
 };
 
 TEST_F(TrayReaderTest, ReadsOneRecordPerIconWithItsOwner) {
@@ -47,7 +61,7 @@ TEST_F(TrayReaderTest, ReadsOneRecordPerIconWithItsOwner) {
     EXPECT_EQ(HostButtonCount(), 3);
 
     TrayIconStateTable table;
-    ASSERT_TRUE(table.Refresh());
+    ASSERT_TRUE(Refresh(table));
     ASSERT_EQ(table.states.size(), 3u);
 
     const TrayIconState& alpha = table.states[0];
@@ -73,12 +87,14 @@ TEST_F(TrayReaderTest, ReadsOneRecordPerIconWithItsOwner) {
     EXPECT_EQ(beta.tips, "beta");
     EXPECT_EQ(AsciiLower(beta.path), AsciiLower(Narrow(secondExe)));
 
-    // The same icons seen again update their records in place; the icon
+    // The same icons seen again update their records in place; the image
     // taken from an executable is kept, not made anew.
-    const uint32_t alphaIcon = alpha.hIcon;
-    ASSERT_TRUE(table.Refresh());
+    const uint32_t alphaIcon = alpha.hIcon, alphaImage = alpha.image;
+    EXPECT_NE(alphaImage, 0u);
+    ASSERT_TRUE(Refresh(table));
     ASSERT_EQ(table.states.size(), 3u);
     EXPECT_EQ(table.states[0].hIcon, alphaIcon);
+    EXPECT_EQ(table.states[0].image, alphaImage);
     EXPECT_EQ(table.states[0].tips, "alpha");
 
     first.Close();
@@ -94,7 +110,7 @@ TEST_F(TrayReaderTest, LeavesOutIconsOfOwnersNamedLikeThisProgram) {
     EXPECT_EQ(HostButtonCount(), 2);
 
     TrayIconStateTable table;
-    ASSERT_TRUE(table.Refresh());
+    ASSERT_TRUE(Refresh(table));
     ASSERT_EQ(table.states.size(), 1u);
     EXPECT_EQ(table.states[0].hWnd, other.Window32());
     own.Close();
@@ -109,7 +125,7 @@ TEST_F(TrayReaderTest, OwnerThatExitsLosesItsRecordsAtTheNextRefresh) {
     ASSERT_TRUE(stays.Start(stayExe, folder + L"\\stays.log", {L"three"}));
 
     TrayIconStateTable table;
-    ASSERT_TRUE(table.Refresh());
+    ASSERT_TRUE(Refresh(table));
     ASSERT_EQ(table.states.size(), 3u);
 
     const TrayIconState goneRecord = table.states[0];
@@ -117,7 +133,7 @@ TEST_F(TrayReaderTest, OwnerThatExitsLosesItsRecordsAtTheNextRefresh) {
     // Killed, as a crash would: its buttons stay in the host.
     gone.Kill();
     EXPECT_EQ(HostButtonCount(), 3);
-    ASSERT_TRUE(table.Refresh());
+    ASSERT_TRUE(Refresh(table));
     ASSERT_EQ(table.states.size(), 1u);
     EXPECT_EQ(table.states[0].hWnd, stays.Window32());
     EXPECT_EQ(table.states[0].tips, "three");
@@ -125,7 +141,7 @@ TEST_F(TrayReaderTest, OwnerThatExitsLosesItsRecordsAtTheNextRefresh) {
     // Showing an icon whose owner window is gone fails in the shell and
     // changes nothing in the table.
     table.Append(goneRecord);
-    EXPECT_FALSE(table.SetIconVisibility(1, NIM_ADD));
+    EXPECT_FALSE(SetIconVisibility(table, 1, NIM_ADD));
     EXPECT_EQ(HostButtonCount(), 3);
     ASSERT_EQ(table.states.size(), 2u);
     EXPECT_EQ(table.states[1].hWnd, goneRecord.hWnd);
@@ -137,7 +153,7 @@ TEST_F(TrayReaderTest, WithoutTheHostTheTableStaysAsItWas) {
     DemoIcons owner;
     ASSERT_TRUE(owner.Start(exe, folder + L"\\owner.log", {L"kept"}));
     TrayIconStateTable table;
-    ASSERT_TRUE(table.Refresh());
+    ASSERT_TRUE(Refresh(table));
     ASSERT_EQ(table.states.size(), 1u);
     table.states[0].bShow = 0;
     TrayIconState gone;  // a record whose executable does not run
@@ -150,7 +166,7 @@ TEST_F(TrayReaderTest, WithoutTheHostTheTableStaysAsItWas) {
     host.Stop();
     ASSERT_EQ(HostToolbar(), nullptr);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_FALSE(table.Refresh());
+        EXPECT_FALSE(Refresh(table));
         ASSERT_EQ(table.states.size(), 2u);
         EXPECT_EQ(table.states[0].tips, "kept");
         EXPECT_EQ(table.states[0].bShow, 0);
@@ -165,29 +181,29 @@ TEST_F(TrayReaderTest, HidingAndShowingInTheOwnersName) {
     DemoIcons owner;
     ASSERT_TRUE(owner.Start(exe, folder + L"\\owner.log", {L"first", L"second"}, 0x8042, 3));
     TrayIconStateTable table;
-    ASSERT_TRUE(table.Refresh());
+    ASSERT_TRUE(Refresh(table));
     ASSERT_EQ(table.states.size(), 2u);
     ASSERT_EQ(table.states[0].uID, 3u);
 
     // Hide: the host's button goes; the record stays hidden while its owner runs.
     table.states[0].bShow = 0;
-    EXPECT_TRUE(table.SetIconVisibility(0, NIM_DELETE));
+    EXPECT_TRUE(SetIconVisibility(table, 0, NIM_DELETE));
     EXPECT_EQ(HostButtonCount(), 1);
-    EXPECT_FALSE(table.SetIconVisibility(0, NIM_DELETE)) << "the host holds no such icon any more";
-    ASSERT_TRUE(table.Refresh());
+    EXPECT_FALSE(SetIconVisibility(table, 0, NIM_DELETE)) << "the host holds no such icon any more";
+    ASSERT_TRUE(Refresh(table));
     ASSERT_EQ(table.states.size(), 2u);
     EXPECT_EQ(table.states[0].bShow, 0);
     EXPECT_EQ(table.states[0].tips, "first");
 
     // Show: the button comes back and the owner again receives its callback.
     table.states[0].bShow = 1;
-    EXPECT_TRUE(table.SetIconVisibility(0, NIM_ADD));
+    EXPECT_TRUE(SetIconVisibility(table, 0, NIM_ADD));
     EXPECT_EQ(HostButtonCount(), 2);
-    EXPECT_FALSE(table.SetIconVisibility(0, NIM_ADD)) << "the icon is already there";
+    EXPECT_FALSE(SetIconVisibility(table, 0, NIM_ADD)) << "the icon is already there";
     ASSERT_TRUE(HostClick(owner.Window32(), 3, WM_LBUTTONDOWN));
     EXPECT_TRUE(owner.WaitForLog("callback uID=3 mouse=0x201"));
 
-    ASSERT_TRUE(table.Refresh());
+    ASSERT_TRUE(Refresh(table));
     ASSERT_EQ(table.states.size(), 2u);
     EXPECT_EQ(table.states[0].tips, "first");
     EXPECT_EQ(table.states[0].uCallbackMessage, 0x8042u);
@@ -195,13 +211,67 @@ TEST_F(TrayReaderTest, HidingAndShowingInTheOwnersName) {
     // A long tooltip reaches the host cut to 127 bytes without splitting a
     // double-byte character: 126 letters and then 中 (2 bytes) keep 126.
     table.states[1].tips = std::string(126, 'x') + "\xD6\xD0";
-    EXPECT_TRUE(table.SetIconVisibility(1, NIM_DELETE));
-    EXPECT_TRUE(table.SetIconVisibility(1, NIM_ADD));
-    ASSERT_TRUE(table.Refresh());
+    EXPECT_TRUE(SetIconVisibility(table, 1, NIM_DELETE));
+    EXPECT_TRUE(SetIconVisibility(table, 1, NIM_ADD));
+    ASSERT_TRUE(Refresh(table));
     ASSERT_EQ(table.states.size(), 2u);
     EXPECT_EQ(table.states[1].tips, std::string(126, 'x'));
 
-    EXPECT_FALSE(table.SetIconVisibility(2, NIM_ADD)) << "no record 2";
+    EXPECT_FALSE(SetIconVisibility(table, 2, NIM_ADD)) << "no record 2";
+    owner.Close();
+}
+
+class TrayReaderWithTipsAtPageEnds : public TrayReaderTest {
+protected:
+    std::vector<std::wstring> HostOptions() const override { return {L"--tip-at-page-end"}; }
+};
+
+TEST_F(TrayReaderWithTipsAtPageEnds, TooltipsEndingJustBeforeUnreadableMemoryAreReadWhole) {
+    const std::wstring exe = CopyProgram(ToolPath(L"demo_icons.exe"), folder, L"owner_tips.exe");
+    DemoIcons owner;
+    ASSERT_TRUE(owner.Start(exe, folder + L"\\owner.log", {L"short", std::wstring(127, L'x'), L""}));
+    TrayIconStateTable table;
+    ASSERT_TRUE(Refresh(table));
+    ASSERT_EQ(table.Count(), 3u) << "no icon goes missing";
+    EXPECT_EQ(table[0].tips, "short");
+    EXPECT_EQ(table[1].tips, std::string(127, 'x'));
+    EXPECT_EQ(table[2].tips, "");
+    owner.Close();
+}
+
+class TrayReaderWithUnreadableRecords : public TrayReaderTest {
+protected:
+    std::vector<std::wstring> HostOptions() const override { return {L"--garbage-records"}; }
+};
+
+TEST_F(TrayReaderWithUnreadableRecords, SaysSoAndChangesNothing) {
+    const std::wstring exe = CopyProgram(ToolPath(L"demo_icons.exe"), folder, L"owner_garbage.exe");
+    DemoIcons owner;
+    ASSERT_TRUE(owner.Start(exe, folder + L"\\owner.log", {L"one", L"two"}));
+    TrayIconStateTable table;
+    TrayIconState kept;
+    kept.path = "C:\\kept.exe";
+    kept.bShow = 1;
+    table.Append(kept);
+    const RefreshOutcome outcome = RefreshTable(table, area);
+    EXPECT_EQ(outcome.state, NotificationAreaState::Unreadable);
+    EXPECT_EQ(table.Count(), 1u) << "nothing is taken for gone when nothing could be read";
+    owner.Close();
+}
+
+TEST_F(TrayReaderTest, IconsInTheOverflowAreaAreReadToo) {
+    host.Stop();
+    ASSERT_TRUE(host.Start(folder + L"\\host2.log", {L"--overflow-after", L"1"}));
+    const std::wstring exe = CopyProgram(ToolPath(L"demo_icons.exe"), folder, L"owner_overflow.exe");
+    DemoIcons owner;
+    ASSERT_TRUE(owner.Start(exe, folder + L"\\owner.log", {L"main", L"overflow 1", L"overflow 2"}));
+    ASSERT_EQ(HostOverflowButtonCount(), 2);
+    TrayIconStateTable table;
+    ASSERT_TRUE(Refresh(table));
+    ASSERT_EQ(table.Count(), 3u);
+    EXPECT_EQ(table[0].tips, "main");
+    EXPECT_EQ(table[2].tips, "overflow 2");
+    EXPECT_EQ(table[2].uID, 3u);
     owner.Close();
 }
 

@@ -3,10 +3,12 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "tools/demo_icons_protocol.h"
 #include "tools/tray_host_protocol.h"
 
 namespace traytest {
@@ -21,6 +23,17 @@ bool WaitFor(Predicate done, int milliseconds = 15000) {
         Sleep(20);
     }
     return false;
+}
+
+// Sends the host one of the requests of tray_host_protocol.h; true when the
+// host answered TRUE.
+bool SendHostRequest(HWND tray, uintptr_t request, const void* payload, DWORD size) {
+    COPYDATASTRUCT data = {request, size, const_cast<void*>(payload)};
+    DWORD_PTR answer = 0;
+    return tray &&
+           SendMessageTimeoutW(tray, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 15000,
+                               &answer) &&
+           answer != 0;
 }
 
 std::wstring QuoteArgument(const std::wstring& argument) {
@@ -125,29 +138,49 @@ bool ChildProgram::Running() const {
     return info_.hProcess && WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT;
 }
 
-bool TrayHost::Start(const std::wstring& logPath) {
-    if (!program_.Start(ToolPath(L"tray_host.exe"), {L"--log", logPath})) return false;
-    return WaitFor([this] {
+bool TrayHost::Start(const std::wstring& logPath, const std::vector<std::wstring>& options) {
+    logPath_ = logPath;
+    DeleteFileW(logPath.c_str());
+    std::vector<std::wstring> arguments = {L"--log", logPath};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    if (!program_.Start(ToolPath(L"tray_host.exe"), arguments)) return false;
+    const bool withToolbar = std::find(options.begin(), options.end(), L"--no-toolbar") == options.end();
+    bool ready = false;
+    WaitFor([&] {
         HWND tray = FindWindowA("Shell_TrayWnd", nullptr);
-        DWORD owner = 0;
-        if (tray) GetWindowThreadProcessId(tray, &owner);
-        if (owner != program_.ProcessId() || !HostToolbar()) return false;
-        tray_ = tray;
-        return true;
+        // The host logs "ready" once all its windows exist.
+        ready = tray && tray == Tray() && FindWindowExA(tray, nullptr, "TrayNotifyWnd", nullptr) &&
+                (!withToolbar || HostToolbar()) && (logPath.empty() || Log().find("ready") != std::string::npos);
+        return ready || !program_.Running();
     }, 15000);
+    return ready;
 }
 
 void TrayHost::Stop() {
-    program_.Close(tray_);
-    tray_ = nullptr;
+    program_.Close(Tray());
+}
+
+HWND TrayHost::Tray() const {
+    for (HWND tray = FindWindowExA(nullptr, nullptr, "Shell_TrayWnd", nullptr); tray;
+         tray = FindWindowExA(nullptr, tray, "Shell_TrayWnd", nullptr)) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(tray, &owner);
+        if (owner != 0 && owner == program_.ProcessId()) return tray;
+    }
+    return nullptr;
+}
+
+bool TrayHost::WaitForLog(const std::string& text) const {
+    return WaitFor([&] { return Log().find(text) != std::string::npos; });
 }
 
 bool DemoIcons::Start(const std::wstring& exe, const std::wstring& logPath, const std::vector<std::wstring>& tips,
-                      uint32_t callbackMessage, uint32_t firstId) {
+                      uint32_t callbackMessage, uint32_t firstId, const std::vector<std::wstring>& options) {
     logPath_ = logPath;
     DeleteFileW(logPath.c_str());
     std::vector<std::wstring> arguments = {L"--log", logPath, L"--callback", std::to_wstring(callbackMessage),
                                            L"--first-id", std::to_wstring(firstId)};
+    arguments.insert(arguments.end(), options.begin(), options.end());
     arguments.insert(arguments.end(), tips.begin(), tips.end());
     if (!program_.Start(exe, arguments) || !WaitForLog("ready hwnd=")) return false;
     const std::string log = Log();
@@ -155,6 +188,16 @@ bool DemoIcons::Start(const std::wstring& exe, const std::wstring& logPath, cons
     sscanf(log.c_str() + log.find("ready hwnd="), "ready hwnd=0x%X", &window);
     window_ = reinterpret_cast<HWND>(static_cast<intptr_t>(static_cast<int32_t>(window)));
     return window != 0;
+}
+
+void DemoIcons::ReAdd() {
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(window_, DemoIconsReAddMessage, 0, 0, SMTO_ABORTIFHUNG, 15000, &answer);
+}
+
+void DemoIcons::ChangeTip(int index) {
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(window_, DemoIconsChangeTipMessage, index, 0, SMTO_ABORTIFHUNG, 15000, &answer);
 }
 
 bool DemoIcons::WaitForLog(const std::string& text) const {
@@ -174,11 +217,34 @@ int HostButtonCount() {
     return toolbar ? static_cast<int>(SendMessageW(toolbar, TB_BUTTONCOUNT, 0, 0)) : -1;
 }
 
+HWND HostOverflowToolbar() {
+    HWND window = FindWindowA("NotifyIconOverflowWindow", nullptr);
+    return window ? FindWindowExA(window, nullptr, "ToolbarWindow32", nullptr) : nullptr;
+}
+
+int HostOverflowButtonCount() {
+    HWND toolbar = HostOverflowToolbar();
+    return toolbar ? static_cast<int>(SendMessageW(toolbar, TB_BUTTONCOUNT, 0, 0)) : -1;
+}
+
 bool HostClick(uint32_t owner, uint32_t uID, uint32_t mouseMessage) {
     HWND tray = FindWindowA("Shell_TrayWnd", nullptr);
     TrayHostClick click = {owner, uID, mouseMessage};
     COPYDATASTRUCT data = {TrayHostClickRequest, sizeof click, &click};
     return tray && SendMessageW(tray, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)) != 0;
+}
+
+bool HostSetRefuse(bool on) {
+    const uint32_t value = on ? 1 : 0;
+    return SendHostRequest(FindWindowA("Shell_TrayWnd", nullptr), TrayHostSetRefuseRequest, &value, sizeof value);
+}
+
+bool HostRestart() {
+    HWND before = FindWindowA("Shell_TrayWnd", nullptr);
+    // The host answers once its new windows exist.
+    if (!SendHostRequest(before, TrayHostRestartRequest, nullptr, 0)) return false;
+    HWND after = FindWindowA("Shell_TrayWnd", nullptr);
+    return after && after != before && FindWindowExA(after, nullptr, "TrayNotifyWnd", nullptr);
 }
 
 }  // namespace traytest

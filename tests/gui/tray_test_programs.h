@@ -50,24 +50,38 @@ private:
 // The notification-area host, with its log.
 class TrayHost {
 public:
-    // Starts the host and waits until its "Shell_TrayWnd" is the newest.
-    bool Start(const std::wstring& logPath);
+    // Starts the host with extra host options (e.g. {L"--overflow-after", L"1"})
+    // and waits until its windows are up and its "Shell_TrayWnd" is the newest.
+    bool Start(const std::wstring& logPath, const std::vector<std::wstring>& options = {});
     void Stop();
-    HWND Tray() const { return tray_; }
+    // The host's "Shell_TrayWnd" as it is now: a restart makes a new one.
+    HWND Tray() const;
     DWORD ProcessId() const { return program_.ProcessId(); }
+    std::string Log() const { return ReadWholeFile(logPath_); }
+    // Waits up to 15 s for `text` to appear in the log.
+    bool WaitForLog(const std::string& text) const;
 
 private:
     ChildProgram program_;
-    HWND tray_ = nullptr;
+    std::wstring logPath_;
 };
 
 // A demo icon program with its icons added.
 class DemoIcons {
 public:
     // Starts `exe` with the tips and waits until it has added its icons.
+    // `options` go before the tips, e.g. {L"--ignore-taskbar-created"}.
     bool Start(const std::wstring& exe, const std::wstring& logPath, const std::vector<std::wstring>& tips,
-               uint32_t callbackMessage = 0x8001, uint32_t firstId = 1);
+               uint32_t callbackMessage = 0x8001, uint32_t firstId = 1,
+               const std::vector<std::wstring>& options = {});
     void Close() { program_.Close(window_); }
+    // Makes the program add all its icons again ("readd" and one "add" line
+    // each in its log); returns once it has.
+    void ReAdd();
+    // Makes the program change the tooltip of its icon `index` (0 for the
+    // first tip) to "<tip> #n", n counting that icon's changes from 1
+    // ("modify uID=.. tip=.. -> ok|failed" in its log); returns once it has.
+    void ChangeTip(int index);
     void Kill() { program_.Kill(); }
     HWND Window() const { return window_; }
     uint32_t Window32() const { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window_)); }
@@ -83,8 +97,20 @@ private:
 
 // The host's toolbar (the newest "Shell_TrayWnd"'s), or null.
 HWND HostToolbar();
+// Buttons of the host's toolbar; -1 when there is no toolbar (--no-toolbar).
 int HostButtonCount();
+// The toolbar of the host's overflow window (--overflow-after), or null.
+HWND HostOverflowToolbar();
+// Buttons of the overflow toolbar; -1 when there is none.
+int HostOverflowButtonCount();
 // Asks the host to click an icon; true when the host holds it.
 bool HostClick(uint32_t owner, uint32_t uID, uint32_t mouseMessage);
+// Switches the host's refusing of every add, modify and delete on or off;
+// true when the host took it.
+bool HostSetRefuse(bool on);
+// Makes the host restart as the shell does after a crash: every icon dropped,
+// new windows, "TaskbarCreated" broadcast. True once the new "Shell_TrayWnd"
+// and its children exist (TrayHost::Tray() then finds the new one).
+bool HostRestart();
 
 }  // namespace traytest

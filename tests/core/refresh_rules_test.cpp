@@ -1,0 +1,329 @@
+// The rules of a refresh and of the user's actions, with made-up snapshots of
+// the notification area: owners that add hidden icons again, restart, exit;
+// the shell restarting; programs away at a reboot.
+#include "trayicons/process_ids.h"
+#include "trayicons/tray_icon_state.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const AppPath = "C:\\Apps\\Owner.exe";
+const char* const OtherPath = "C:\\Apps\\Other.exe";
+
+NotificationAreaIcon Icon(uint32_t hWnd, uint32_t uID, const std::string& path = AppPath,
+                          const std::string& tips = "tip") {
+    NotificationAreaIcon icon;
+    icon.path = path;
+    icon.tips = tips;
+    icon.hWnd = hWnd;
+    icon.uID = uID;
+    icon.uCallbackMessage = 0x8001;
+    icon.hIcon = 0x100 + uID;
+    return icon;
+}
+
+TrayIconState Record(uint32_t hWnd, uint32_t uID, int32_t show, const std::string& path = AppPath) {
+    TrayIconState state;
+    state.path = path;
+    state.tips = "saved tip";
+    state.bShow = show;
+    state.hWnd = hWnd;
+    state.hIcon = 0x55;
+    state.uID = uID;
+    state.uCallbackMessage = 0x8001;
+    return state;
+}
+
+// A snapshot in which `icons` are in the notification area, their owners'
+// windows live, and the programs of `running` run.
+NotificationAreaSnapshot Snapshot(const std::vector<NotificationAreaIcon>& icons,
+                                  std::vector<std::string> running = {AppPath, OtherPath}, uint64_t area = 1) {
+    NotificationAreaSnapshot snapshot;
+    snapshot.state = NotificationAreaState::Read;
+    snapshot.areaIdentity = area;
+    snapshot.icons = icons;
+    snapshot.runningPaths = std::move(running);
+    for (const NotificationAreaIcon& icon : icons) snapshot.windowOwners[icon.hWnd] = icon.path;
+    return snapshot;
+}
+
+struct Call {
+    IconCall::Action action;
+    uint32_t hWnd, uID;
+    bool operator==(const Call& other) const {
+        return action == other.action && hWnd == other.hWnd && uID == other.uID;
+    }
+};
+std::ostream& operator<<(std::ostream& out, const Call& call) {
+    return out << (call.action == IconCall::Add ? "add " : "delete ") << call.hWnd << "/" << call.uID;
+}
+
+std::vector<Call> Calls(const RefreshOutcome& outcome) {
+    std::vector<Call> calls;
+    for (const IconCall& call : outcome.calls) calls.push_back({call.action, call.icon.hWnd, call.icon.uID});
+    return calls;
+}
+
+// hWnd/uID/shown of every record, in table order.
+std::vector<std::string> Rows(const TrayIconStateTable& table) {
+    std::vector<std::string> rows;
+    for (const TrayIconState& state : table.states)
+        rows.push_back(std::to_string(state.hWnd) + "/" + std::to_string(state.uID) + (state.bShow ? " shown" : " hidden"));
+    return rows;
+}
+
+using Rows_ = std::vector<std::string>;
+
+TEST(RefreshRules, NewIconsAreAppendedAndSeenIconsUpdatedInPlace) {
+    TrayIconStateTable table;
+    RefreshOutcome outcome = table.ApplySnapshot(Snapshot({Icon(10, 1), Icon(10, 2), Icon(20, 1, OtherPath)}));
+    EXPECT_EQ(Rows(table), (Rows_{"10/1 shown", "10/2 shown", "20/1 shown"}));
+    EXPECT_TRUE(outcome.rowsChanged);
+    EXPECT_TRUE(outcome.calls.empty());
+    const uint32_t firstId = table[0].id;
+    const uint32_t revision = table[0].revision;
+
+    outcome = table.ApplySnapshot(Snapshot({Icon(10, 1), Icon(10, 2), Icon(20, 1, OtherPath)}));
+    EXPECT_FALSE(outcome.rowsChanged) << "nothing changed, nothing to draw";
+    EXPECT_EQ(table[0].revision, revision);
+
+    outcome = table.ApplySnapshot(Snapshot({Icon(10, 1, AppPath, "new tip"), Icon(10, 2), Icon(20, 1, OtherPath)}));
+    EXPECT_TRUE(outcome.rowsChanged);
+    EXPECT_EQ(table[0].tips, "new tip");
+    EXPECT_EQ(table[0].id, firstId);
+    EXPECT_NE(table[0].revision, revision);
+    EXPECT_EQ(table.IndexOfId(table[2].id), 2u);
+    EXPECT_EQ(table.IndexOfId(9999), table.Count());
+}
+
+TEST(RefreshRules, HiddenStaysHiddenWhenItsOwnerAddsItAgain) {
+    TrayIconStateTable table;
+    table.Append(Record(10, 1, 0));
+    table.Append(Record(10, 2, 1));
+    const RefreshOutcome outcome =
+        table.ApplySnapshot(Snapshot({Icon(10, 1, AppPath, "added again"), Icon(10, 2)}));
+    EXPECT_EQ(Calls(outcome), (std::vector<Call>{{IconCall::Delete, 10, 1}}));
+    EXPECT_EQ(Rows(table), (Rows_{"10/1 hidden", "10/2 shown"}));
+    EXPECT_EQ(table[0].tips, "added again");
+    EXPECT_EQ(table[0].hIcon, 0x101u) << "the owner's handle is kept for showing it again";
+}
+
+TEST(RefreshRules, HiddenRecordFollowsItsRestartedProgram) {
+    struct Case {
+        const char* name;
+        NotificationAreaIcon icon;
+        bool oldWindowLives;
+        Rows_ rows;
+        std::vector<Call> calls;
+    };
+    const Case cases[] = {
+        {"new window, same path in other letter case, same uID", Icon(30, 1, "c:\\apps\\OWNER.EXE"), false,
+         {"30/1 hidden"}, {{IconCall::Delete, 30, 1}}},
+        {"another uID is another icon", Icon(30, 2), false, {"10/1 hidden", "30/2 shown"}, {}},
+        {"another program", Icon(30, 1, OtherPath), false, {"10/1 hidden", "30/1 shown"}, {}},
+        {"the old window still lives: a second icon of the program", Icon(30, 1), true,
+         {"10/1 hidden", "30/1 shown"}, {}},
+    };
+    for (const Case& c : cases) {
+        TrayIconStateTable table;
+        table.Append(Record(10, 1, 0));
+        NotificationAreaSnapshot snapshot = Snapshot({c.icon});
+        if (c.oldWindowLives) snapshot.windowOwners[10] = AppPath;
+        const RefreshOutcome outcome = table.ApplySnapshot(snapshot);
+        EXPECT_EQ(Rows(table), c.rows) << c.name;
+        EXPECT_EQ(Calls(outcome), c.calls) << c.name;
+        if (c.calls.size() == 1) {
+            EXPECT_EQ(table[0].uCallbackMessage, c.icon.uCallbackMessage);
+            EXPECT_EQ(table[0].tips, c.icon.tips);
+            EXPECT_EQ(table[0].hIcon, c.icon.hIcon);
+            EXPECT_EQ(table[0].path, AppPath) << "the record keeps its path";
+            EXPECT_TRUE(table[0].ownerAlive);
+        }
+    }
+}
+
+TEST(RefreshRules, WhatStaysWhenIconsOrProgramsAreGone) {
+    struct Case {
+        const char* name;
+        TrayIconState record;
+        std::vector<NotificationAreaIcon> icons;
+        std::vector<std::string> running;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"hidden, program not running (a reboot)", Record(10, 1, 0), {}, {}, true},
+        {"hidden, program running", Record(10, 1, 0), {}, {AppPath}, true},
+        {"shown, program not running", Record(10, 1, 1), {Icon(10, 1)}, {OtherPath}, false},
+        {"shown, icon gone, program running (a ghost)", Record(10, 1, 1), {}, {AppPath}, false},
+        {"shown, icon there, path running in other case", Record(10, 1, 1), {Icon(10, 1)}, {"C:\\APPS\\owner.exe"}, true},
+        {"shown, owner cannot be opened: its icon still counts", Record(10, 1, 1), {Icon(10, 1, "")}, {AppPath}, true},
+    };
+    for (const Case& c : cases) {
+        TrayIconStateTable table;
+        table.Append(c.record);
+        table.ApplySnapshot(Snapshot(c.icons, c.running));
+        EXPECT_EQ(table.Count(), c.stays ? 1u : 0u) << c.name;
+    }
+}
+
+TEST(RefreshRules, AShownIconMissingWhileItsOwnerLivesGoesAtTheSecondLook) {
+    // A shell that empties its toolbar just before it restarts, for one look.
+    TrayIconStateTable table;
+    table.ApplySnapshot(Snapshot({Icon(10, 1), Icon(10, 2)}));
+    NotificationAreaSnapshot missing = Snapshot({Icon(10, 1)});
+    table.ApplySnapshot(missing);
+    EXPECT_EQ(Rows(table), (Rows_{"10/1 shown", "10/2 shown"}));
+    table.ApplySnapshot(Snapshot({Icon(10, 1), Icon(10, 2)}));
+    table.ApplySnapshot(missing);
+    EXPECT_EQ(table.Count(), 2u) << "the count starts again when the icon is seen";
+    table.ApplySnapshot(missing);
+    EXPECT_EQ(Rows(table), (Rows_{"10/1 shown"}));
+}
+
+TEST(RefreshRules, OwnIconIsNeverListedAndIconsWithoutPathAreNeverAppended) {
+    TrayIconStateTable table;
+    table.ApplySnapshot(Snapshot({Icon(10, 128, "C:\\x\\TestQuillmere.exe"), Icon(11, 1, ""), Icon(12, 1)}));
+    EXPECT_EQ(Rows(table), (Rows_{"12/1 shown"}));
+}
+
+TEST(RefreshRules, WithoutAReadableAreaNothingChanges) {
+    for (NotificationAreaState state : {NotificationAreaState::NoShell, NotificationAreaState::NoToolbar,
+                                        NotificationAreaState::Unreadable}) {
+        TrayIconStateTable table;
+        table.Append(Record(10, 1, 1));
+        table.Append(Record(20, 1, 0, OtherPath));
+        NotificationAreaSnapshot snapshot;
+        snapshot.state = state;
+        const RefreshOutcome outcome = table.ApplySnapshot(snapshot);
+        EXPECT_EQ(outcome.state, state);
+        EXPECT_EQ(Rows(table), (Rows_{"10/1 shown", "20/1 hidden"}));
+        EXPECT_FALSE(outcome.rowsChanged);
+    }
+}
+
+TEST(RefreshRules, WithoutAProcessListNoProgramIsTakenForGone) {
+    TrayIconStateTable table;
+    table.ApplySnapshot(Snapshot({Icon(10, 1)}));
+    NotificationAreaSnapshot snapshot = Snapshot({Icon(10, 1)}, {});
+    snapshot.processesListed = false;
+    table.ApplySnapshot(snapshot);
+    EXPECT_EQ(table.Count(), 1u);
+}
+
+// A shell restart: one owner adds its icons back, one does not, one has
+// exited; a hidden icon must stay hidden throughout.
+TEST(RefreshRules, ShellRestartAddsBackWhatOwnersDidNot) {
+    for (bool announced : {true, false}) {
+        TrayIconStateTable table;
+        table.ApplySnapshot(Snapshot({Icon(10, 1), Icon(20, 1, OtherPath), Icon(30, 1), Icon(40, 1)}));
+        table[3].bShow = 0;   // hidden by the user (and taken out of the area)
+        table.ApplySnapshot(Snapshot({Icon(10, 1), Icon(20, 1, OtherPath), Icon(30, 1)}));
+        ASSERT_EQ(table.Count(), 4u);
+
+        // The new area is empty at first. Window 30 has exited meanwhile.
+        if (announced) table.NoteShellRestarted();
+        NotificationAreaSnapshot empty = Snapshot({}, {AppPath, OtherPath}, 2);
+        empty.windowOwners = {{10, AppPath}, {20, OtherPath}, {40, AppPath}};
+        RefreshOutcome outcome = table.ApplySnapshot(empty);
+        EXPECT_EQ(outcome.areaRecreated, !announced) << "a new toolbar window is a restart too";
+        EXPECT_TRUE(outcome.calls.empty()) << "owners get time first";
+        EXPECT_EQ(table.Count(), 4u) << "nothing is taken for a ghost while owners add their icons back";
+
+        // Owner 10 adds its icon back, and the hidden one with it.
+        NotificationAreaSnapshot partly = Snapshot({Icon(10, 1), Icon(40, 1)}, {AppPath, OtherPath}, 2);
+        partly.windowOwners[20] = OtherPath;
+        outcome = table.ApplySnapshot(partly);
+        EXPECT_EQ(Calls(outcome), (std::vector<Call>{{IconCall::Delete, 40, 1}, {IconCall::Add, 20, 1}}))
+            << (announced ? "announced" : "seen");
+        EXPECT_EQ(Rows(table), (Rows_{"10/1 shown", "20/1 shown", "40/1 hidden"}))
+            << "the exited owner's record goes, the others stay";
+
+        // The added icon is there at the next look; one that did not come back goes.
+        outcome = table.ApplySnapshot(Snapshot({Icon(10, 1), Icon(20, 1, OtherPath)}, {AppPath, OtherPath}, 2));
+        EXPECT_TRUE(outcome.calls.empty());
+        EXPECT_EQ(Rows(table), (Rows_{"10/1 shown", "20/1 shown", "40/1 hidden"}));
+        outcome = table.ApplySnapshot(Snapshot({Icon(10, 1)}, {AppPath, OtherPath}, 2));
+        EXPECT_EQ(Rows(table), (Rows_{"10/1 shown", "40/1 hidden"}));
+    }
+}
+
+TEST(UserActions, ToggleDecisions) {
+    struct Case {
+        const char* name;
+        TrayIconState record;
+        bool ownerAlive;
+        ToggleAction action;
+    };
+    const Case cases[] = {
+        {"shown", Record(10, 1, 1), true, ToggleAction::Hide},
+        {"hidden, owner runs", Record(10, 1, 0), true, ToggleAction::Show},
+        {"hidden, owner gone", Record(10, 1, 0), false, ToggleAction::AskToForget},
+        {"the shell's own", Record(10, 1, 1, "C:\\Program Files\\Internet EXPLORER\\x.exe"), true, ToggleAction::Refuse},
+        {"this program's own", Record(10, 1, 0, "C:\\a\\testQuillmere.exe"), false, ToggleAction::Refuse},
+    };
+    for (const Case& c : cases) {
+        TrayIconStateTable table;
+        table.Append(c.record);
+        table.UpdateOwners(c.ownerAlive ? WindowOwners{{10, c.record.path}} : WindowOwners{});
+        EXPECT_EQ(table.DecideToggle(0), c.action) << c.name;
+    }
+}
+
+TEST(UserActions, ToggleChangesTheRecordOnlyWhenTheShellAccepts) {
+    TrayIconStateTable table;
+    table.Append(Record(10, 1, 1));
+    table.CommitToggle(0, false);
+    EXPECT_EQ(table[0].bShow, 1);
+    table.CommitToggle(0, true);
+    EXPECT_EQ(table[0].bShow, 0);
+    table.CommitToggle(0, true);
+    EXPECT_EQ(table[0].bShow, 1);
+}
+
+TEST(UserActions, ExitQuestionNamesTheFirstHiddenIconThatCouldStillBeShown) {
+    TrayIconStateTable table;
+    table.Append(Record(10, 1, 1));
+    table.Append(Record(20, 1, 0, "C:\\away.exe"));   // its program does not run
+    table.Append(Record(30, 1, 0));
+    table.Append(Record(40, 1, 0));
+    // Window 20's handle now belongs to another program.
+    table.UpdateOwners({{10, AppPath}, {20, OtherPath}, {30, AppPath}, {40, AppPath}});
+    ASSERT_NE(table.ExitQuestionRecord(), nullptr);
+    EXPECT_EQ(table.ExitQuestionRecord()->hWnd, 30u);
+    table.UpdateOwners({{10, AppPath}});
+    EXPECT_EQ(table.ExitQuestionRecord(), nullptr);
+    EXPECT_EQ(table.OwnerWindows(), (std::vector<uint32_t>{10, 20, 30, 40}));
+}
+
+TEST(ProcessIds, TheBufferGrowsUntilTheEnumerationLeavesRoomOver) {
+    struct Case {
+        uint32_t processes;
+        size_t calls;
+    };
+    for (const Case& c : {Case{3, 1}, Case{1023, 1}, Case{1024, 2}, Case{1500, 2}, Case{5000, 4}}) {
+        size_t calls = 0;
+        std::vector<uint32_t> ids;
+        const bool listed = CollectProcessIds(
+            [&](uint32_t* buffer, uint32_t bytes, uint32_t* returned) {
+                ++calls;
+                const uint32_t room = bytes / 4, filled = std::min(room, c.processes);
+                for (uint32_t i = 0; i < filled; ++i) buffer[i] = 4 * (i + 1);
+                *returned = filled * 4;
+                return true;
+            },
+            ids);
+        EXPECT_TRUE(listed);
+        ASSERT_EQ(ids.size(), c.processes);
+        EXPECT_EQ(ids.back(), 4 * c.processes);
+        EXPECT_EQ(calls, c.calls) << c.processes;
+    }
+    std::vector<uint32_t> ids = {1};
+    EXPECT_FALSE(CollectProcessIds([](uint32_t*, uint32_t, uint32_t*) { return false; }, ids));
+    EXPECT_TRUE(ids.empty());
+}
+
+}  // namespace

@@ -1,0 +1,306 @@
+// The events a notification-area manager meets beyond a quiet moment, played
+// with the real program, the host and demo owners under Wine: an owner that
+// adds its hidden icon again, restarts or deletes its icon, the shell
+// restarting, a shell that refuses, a reboot (the manager starts before the
+// owner), icons in the overflow area and a very large state file.
+#include "manager_fixture.h"
+
+#include "resources/resource.h"
+#include "trayicons/tray_icon_state.h"
+
+#include <commctrl.h>
+
+#include <cstdio>
+
+namespace {
+
+using namespace managertest;
+
+// Host log lines of the icon calls for one owner icon.
+size_t CountLines(const std::string& log, const std::string& start, uint32_t owner, uint32_t uID,
+                  const std::string& end = "-> ok") {
+    char prefix[80];
+    std::snprintf(prefix, sizeof prefix, "%s hwnd=0x%08X uID=%u ", start.c_str(), unsigned(owner), unsigned(uID));
+    size_t count = 0;
+    for (size_t at = 0; (at = log.find(prefix, at)) != std::string::npos; ++at) {
+        if (log.substr(at, log.find('\n', at) - at).find(end) != std::string::npos) ++count;
+    }
+    return count;
+}
+
+// The last host log line that starts with `start` for that icon.
+std::string LastLine(const std::string& log, const std::string& start, uint32_t owner, uint32_t uID) {
+    char prefix[80];
+    std::snprintf(prefix, sizeof prefix, "%s hwnd=0x%08X uID=%u ", start.c_str(), unsigned(owner), unsigned(uID));
+    const size_t at = log.rfind(prefix);
+    return at == std::string::npos ? std::string() : log.substr(at, log.find('\n', at) - at);
+}
+
+TrayIconState HiddenRecord(const std::string& path, uint32_t hWnd, uint32_t uID, const std::string& tips) {
+    TrayIconState state;
+    state.path = path;
+    state.tips = tips;
+    state.bShow = 0;
+    state.hWnd = hWnd;
+    state.uID = uID;
+    state.uCallbackMessage = 0x8001;
+    return state;
+}
+
+void WriteStateFile(const std::wstring& file, const TrayIconStateTable& table) {
+    const std::string text = FormatStateFile(table);
+    FILE* out = _wfopen(file.c_str(), L"wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+}
+
+// A window handle that no window has: the owner of a record from before a reboot.
+constexpr uint32_t GoneWindow = 0x7FFE0042;
+
+TEST_F(Manager, AnOwnerThatAddsItsHiddenIconAgainLosesItAgain) {
+    traytest::DemoIcons owner;
+    StartOwner(owner, L"\\owner", L"owner.exe", {L"one", L"two"});
+    StartManager(2);
+    DoubleClickRow(1);
+    ASSERT_TRUE(WaitForState(1, "隐藏"));
+    ASSERT_TRUE(gui::WaitFor([] { return traytest::HostButtonCount() == 2; }, 3000));
+
+    owner.ReAdd();   // as many programs do when their state changes
+    ASSERT_NE(owner.Log().find("add uID=2 -> ok", owner.Log().find("readd")), std::string::npos)
+        << "the host took the icon back";
+    EXPECT_TRUE(gui::WaitFor([&] { return CountLines(host.Log(), "delete", owner.Window32(), 2) == 2; }, 5000))
+        << "the manager takes it out again";
+    EXPECT_TRUE(gui::WaitFor([] { return traytest::HostButtonCount() == 2; }, 3000));
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1][2], "隐藏");
+    EXPECT_EQ(rows[0][2], "显示");
+}
+
+TEST_F(Manager, AfterAShellRestartShownIconsComeBackAndHiddenOnesStayHidden) {
+    traytest::DemoIcons polite, deaf;
+    StartOwner(polite, L"\\polite", L"polite.exe", {L"p1", L"p2"});
+    StartOwner(deaf, L"\\deaf", L"deaf.exe", {L"d1"}, {L"--ignore-taskbar-created"});
+    StartManager(3);
+    DoubleClickRow(1);
+    ASSERT_TRUE(WaitForState(1, "隐藏"));
+    ASSERT_TRUE(gui::WaitFor([] { return traytest::HostButtonCount() == 3; }, 3000));
+
+    ASSERT_TRUE(traytest::HostRestart());
+    ASSERT_TRUE(deaf.WaitForLog("taskbar created ignored"));
+    // The polite owner adds both its icons back; the manager takes the hidden
+    // one out again, adds the deaf owner's icon in its name, and its own.
+    EXPECT_TRUE(gui::WaitFor([&] {
+        return traytest::HostClick(deaf.Window32(), 1, WM_LBUTTONDOWN) &&
+               traytest::HostClick(Window32(), OwnIconId, WM_MOUSEMOVE) &&
+               traytest::HostClick(polite.Window32(), 1, WM_MOUSEMOVE) &&
+               !traytest::HostClick(polite.Window32(), 2, WM_MOUSEMOVE);
+    }, 10000)) << host.Log();
+    EXPECT_TRUE(deaf.WaitForLog("callback uID=1 mouse=0x201")) << "the icon added back reaches its owner";
+    Sleep(2500);   // and it stays that way
+    EXPECT_EQ(traytest::HostButtonCount(), 3);
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0][2], "显示");
+    EXPECT_EQ(rows[1][2], "隐藏");
+    EXPECT_EQ(rows[2][2], "显示");
+    EXPECT_EQ(rows[2][4], "d1");
+    EXPECT_EQ(LastLine(host.Log(), "add", deaf.Window32(), 1).find("icon=0x0"), std::string::npos)
+        << "added back with an image";
+}
+
+TEST_F(Manager, ARefusedToggleSaysSoAndChangesNothing) {
+    traytest::DemoIcons owner;
+    StartOwner(owner, L"\\owner", L"owner.exe", {L"one"});
+    StartManager(1);
+    ASSERT_TRUE(traytest::HostSetRefuse(true));
+    DoubleClickRow(0);
+    HWND box = gui::WaitForWindow(program.ProcessId(), L"#32770", L"TestQuillmere", 5000);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(gui::MessageBoxText(box), L"通知区域拒绝了隐藏这个图标，图标的状态没有改变。");
+    gui::ClickButton(box, IDOK);
+    ASSERT_TRUE(gui::WaitUntilGone(box, 5000));
+    ASSERT_TRUE(traytest::HostSetRefuse(false));
+    Sleep(1500);
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][2], "显示");
+    EXPECT_EQ(traytest::HostButtonCount(), 2);
+}
+
+TEST_F(Manager, AnIconItsOwnerDeletesLeavesNoRow) {
+    traytest::DemoIcons owner;
+    StartOwner(owner, L"\\owner", L"owner.exe", {L"one", L"two"});
+    StartManager(2);
+    NOTIFYICONDATAA gone = {};
+    gone.cbSize = sizeof gone;
+    gone.hWnd = owner.Window();
+    gone.uID = 1;
+    ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &gone));
+    ASSERT_TRUE(gui::WaitFor([&] { return Rows().size() == 1; }, 5000));
+    EXPECT_EQ(Rows()[0][4], "two");
+}
+
+TEST_F(Manager, ARestartedOwnerTakesOverItsHiddenRow) {
+    traytest::DemoIcons first;
+    StartOwner(first, L"\\owner", L"owner.exe", {L"one"});
+    StartManager(1);
+    DoubleClickRow(0);
+    ASSERT_TRUE(WaitForState(0, "隐藏"));
+    first.Close();
+    Sleep(2500);   // refreshes while the program is away
+    auto rows = Rows();
+    ASSERT_EQ(rows.size(), 1u) << "remembered while away";
+    EXPECT_EQ(rows[0][2], "隐藏");
+
+    traytest::DemoIcons second;
+    StartOwner(second, L"\\owner", L"owner.exe", {L"one again"});
+    ASSERT_NE(second.Window32(), first.Window32());
+    EXPECT_TRUE(gui::WaitFor([&] { return CountLines(host.Log(), "delete", second.Window32(), 1) == 1; }, 5000))
+        << "the new icon is hidden at once";
+    EXPECT_TRUE(gui::WaitFor([&] { return Rows().size() == 1 && Rows()[0][4] == "one again"; }, 3000));
+    EXPECT_EQ(Rows()[0][2], "隐藏");
+    Sleep(1500);
+    EXPECT_EQ(Rows().size(), 1u) << "no ghost row";
+    EXPECT_EQ(traytest::HostButtonCount(), 1) << "only the manager's own icon";
+
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    HWND box = gui::WaitForWindow(program.ProcessId(), L"#32770", L"提示", 5000);
+    ASSERT_NE(box, nullptr) << "the hidden icon could be shown: the exit question names it";
+    gui::ClickButton(box, IDYES);
+    ASSERT_TRUE(program.WaitForExit(15000));
+    const std::string saved = traytest::ReadWholeFile(folder + L"\\Quillmere.xml");
+    char window[32];
+    std::snprintf(window, sizeof window, "<hWnd>0x%08X</hWnd>", unsigned(second.Window32()));
+    EXPECT_NE(saved.find(window), std::string::npos);
+    EXPECT_EQ(saved.find("<TrayIconState>"), saved.rfind("<TrayIconState>")) << "one record";
+}
+
+TEST_F(Manager, AfterARebootTheManagerKeepsHiddenIconsUntilTheirProgramsStart) {
+    const std::wstring ownerFolder = folder + L"\\owner";
+    CreateDirectoryW(ownerFolder.c_str(), nullptr);
+    const std::string ownerPath = traytest::Narrow(ownerFolder + L"\\owner.exe");
+    TrayIconStateTable before;
+    before.Append(HiddenRecord("C:\\nowhere\\gone.exe", GoneWindow + 1, 1, "uninstalled"));
+    before.Append(HiddenRecord(ownerPath, GoneWindow, 1, "before the reboot"));
+    WriteStateFile(folder + L"\\Quillmere.xml", before);
+
+    StartManager(2);
+    Sleep(2500);
+    auto rows = Rows();
+    ASSERT_EQ(rows.size(), 2u) << "hidden records of programs not running stay";
+    EXPECT_EQ(rows[1][2], "隐藏");
+
+    // Their programs are away: the only choice is to forget them.
+    DoubleClickRow(0);
+    HWND box = gui::WaitForWindow(program.ProcessId(), L"#32770", L"提示", 5000);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(gui::MessageBoxText(box),
+              L"C:\\nowhere\\gone.exe 没有在运行，这个被隐藏的图标现在无法显示。\r\n\r\n是否忘记这个图标？");
+    EXPECT_EQ(gui::DefaultButton(box), IDNO);
+    gui::ClickButton(box, IDNO);
+    ASSERT_TRUE(gui::WaitUntilGone(box, 5000));
+    EXPECT_EQ(Rows().size(), 2u);
+    DoubleClickRow(0);
+    box = gui::WaitForWindow(program.ProcessId(), L"#32770", L"提示", 5000);
+    ASSERT_NE(box, nullptr);
+    gui::ClickButton(box, IDYES);
+    ASSERT_TRUE(gui::WaitFor([&] { return Rows().size() == 1; }, 5000)) << "Yes forgets it";
+
+    traytest::DemoIcons owner;
+    StartOwner(owner, L"\\owner", L"owner.exe", {L"after the reboot"});
+    EXPECT_TRUE(gui::WaitFor([&] { return CountLines(host.Log(), "delete", owner.Window32(), 1) == 1; }, 5000));
+    EXPECT_TRUE(gui::WaitFor([&] { return Rows().size() == 1 && Rows()[0][4] == "after the reboot"; }, 3000));
+    EXPECT_EQ(Rows()[0][2], "隐藏");
+
+    // Shown again, it comes back with an image, though the file held none.
+    DoubleClickRow(0);
+    ASSERT_TRUE(WaitForState(0, "显示"));
+    const std::string added = LastLine(host.Log(), "add", owner.Window32(), 1);
+    EXPECT_NE(added.find("-> ok"), std::string::npos) << added;
+    EXPECT_EQ(added.find("icon=0x0"), std::string::npos) << added;
+    EXPECT_TRUE(traytest::HostClick(owner.Window32(), 1, WM_LBUTTONDOWN));
+    EXPECT_TRUE(owner.WaitForLog("callback uID=1 mouse=0x201"));
+}
+
+class ManagerWithOverflow : public Manager {
+protected:
+    std::vector<std::wstring> HostOptions() const override { return {L"--overflow-after", L"1"}; }
+};
+
+TEST_F(ManagerWithOverflow, IconsInTheOverflowAreaAreListedHiddenAndShown) {
+    traytest::DemoIcons owner;
+    StartOwner(owner, L"\\owner", L"owner.exe", {L"in the toolbar", L"in the overflow"});
+    ASSERT_EQ(traytest::HostOverflowButtonCount(), 1);
+    StartManager(2);
+    auto rows = Rows();
+    EXPECT_EQ(rows[0][4], "in the toolbar");
+    EXPECT_EQ(rows[1][4], "in the overflow");
+
+    // The manager's own icon came after the toolbar was full too.
+    ASSERT_TRUE(gui::WaitFor([] { return traytest::HostOverflowButtonCount() == 2; }, 3000));
+    DoubleClickRow(1);
+    ASSERT_TRUE(WaitForState(1, "隐藏"));
+    EXPECT_TRUE(gui::WaitFor([] { return traytest::HostOverflowButtonCount() == 1; }, 3000));
+    EXPECT_EQ(CountLines(host.Log(), "delete", owner.Window32(), 2), 1u);
+    Sleep(1500);
+    EXPECT_EQ(Rows()[1][2], "隐藏");
+
+    DoubleClickRow(1);
+    ASSERT_TRUE(WaitForState(1, "显示"));
+    EXPECT_TRUE(traytest::HostClick(owner.Window32(), 2, WM_LBUTTONDOWN));
+    Sleep(1500);
+    EXPECT_EQ(Rows().size(), 2u);
+}
+
+TEST_F(Manager, AHundredThousandRecordStateFileOpensWithEveryRow) {
+    traytest::DemoIcons owner;
+    StartOwner(owner, L"\\owner", L"owner.exe", {L"live"});
+    const std::string ownerPath = traytest::Narrow(folder + L"\\owner\\owner.exe");
+    constexpr uint32_t Records = 100000;
+    {
+        TrayIconStateTable saved;
+        saved.states.reserve(Records);
+        for (uint32_t i = 1; i <= Records; ++i)
+            saved.Append(HiddenRecord(ownerPath, owner.Window32(), i, "hidden icon " + std::to_string(i)));
+        WriteStateFile(folder + L"\\Quillmere.xml", saved);
+    }
+    const DWORD start = GetTickCount();
+    ASSERT_TRUE(program.Start(ProgramPath, {}, folder));
+    window = gui::WaitForWindow(program.ProcessId(), L"#32770", L"系统托盘图标管理器", 60000);
+    ASSERT_NE(window, nullptr);
+    list = GetDlgItem(window, 1000);
+    auto count = [&] {
+        DWORD_PTR rows = 0;
+        SendMessageTimeoutW(list, LVM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &rows);
+        return size_t(rows);
+    };
+    ASSERT_TRUE(gui::WaitFor([&] { return count() == Records; }, 60000)) << count();
+    std::printf("[ measured ] window and %u rows after %lu ms\n", unsigned(Records), GetTickCount() - start);
+    // The owner's live icon 1 is one of the hidden records: taken out again.
+    EXPECT_TRUE(gui::WaitFor([&] { return CountLines(host.Log(), "delete", owner.Window32(), 1) >= 1; }, 5000));
+    Sleep(1500);
+    EXPECT_EQ(count(), size_t(Records));
+}
+
+class ManagerWithoutToolbar : public Manager {
+protected:
+    std::vector<std::wstring> HostOptions() const override { return {L"--no-toolbar"}; }
+};
+
+TEST_F(ManagerWithoutToolbar, SaysThatTheNotificationAreaCannotBeRead) {
+    traytest::DemoIcons owner;
+    StartOwner(owner, L"\\owner", L"owner.exe", {L"invisible"});
+    StartManager(0);
+    HWND notice = GetDlgItem(window, IDC_AREA_NOTICE);
+    ASSERT_TRUE(gui::WaitFor([&] { return IsWindowVisible(notice) != FALSE; }, 5000));
+    EXPECT_EQ(gui::WindowText(notice), L"这个系统的任务栏没有通知区域工具栏（例如 Windows 11），无法列出其他程序的图标。");
+    RECT noticeRect, listRect;
+    GetWindowRect(notice, &noticeRect);
+    GetWindowRect(list, &listRect);
+    EXPECT_LE(noticeRect.bottom, listRect.top) << "the line stands above the list";
+    gui::SaveScreenshot(window, gui::ScreenshotFolder() + L"\\no_toolbar.png");
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+// The shell's notification area, seen from outside: the adapter between the
+// platform and the table's rules. It reads every toolbar button of the
+// notification area (and of its overflow area) into a snapshot, lists the
+// running executables, looks at owner windows, and makes the icon calls in
+// owners' names. Nothing else touches the platform's side of icons.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "trayicons/fallback_icon_cache.h"
+#include "trayicons/tray_icon_state.h"
+
+class NotificationArea {
+public:
+    NotificationArea();
+    ~NotificationArea();
+    NotificationArea(const NotificationArea&) = delete;
+    NotificationArea& operator=(const NotificationArea&) = delete;
+
+    // One look: every button, the running executables, and the owners of the
+    // icons and of `windows`.
+    NotificationAreaSnapshot Read(const std::vector<uint32_t>& windows);
+    // The owners of the live windows among `windows`.
+    WindowOwners OwnersOf(const std::vector<uint32_t>& windows);
+    // NIM_ADD or NIM_DELETE in the owner's name; true when the shell accepted.
+    // An icon is added with the owner's handle when it still works, else with
+    // the owner executable's icon, never without one.
+    bool SetIconVisibility(const TrayIconState& icon, IconCall::Action action);
+    // Chooses what the list draws for records that have no image yet: new
+    // ones, those loaded from the state file, those whose icon changed. True
+    // when it chose any.
+    bool ChooseImages(TrayIconStateTable& table);
+    // Lets go of executable icons that no record uses any more.
+    void ReleaseUnusedImages(const TrayIconStateTable& table);
+
+private:
+    uint32_t ImageFor(uint32_t hIcon, const std::string& path);
+    uint32_t ExecutableIcon(const std::string& path);
+
+    FallbackIconCache executableIcons_;
+};
+
+// One refresh: look, apply the rules, make the calls the rules ask for.
+RefreshOutcome RefreshTable(TrayIconStateTable& table, NotificationArea& area);

@@ -1,0 +1,42 @@
+// What one look at the notification area saw, as plain values: the adapter
+// fills it from the shell, the table's rules read it. Nothing here knows the
+// platform, so every rule can be tested with made-up snapshots.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// One icon of the notification area (main toolbar or overflow area).
+struct NotificationAreaIcon {
+    std::string path;              // owner's executable; empty when the owner could not be opened
+    std::string tips;              // tooltip, in the ANSI code page
+    uint32_t hWnd = 0;             // owner window
+    uint32_t uID = 0;              // owner's identifier of the icon
+    uint32_t uCallbackMessage = 0;
+    uint32_t hIcon = 0;            // the icon handle, as the shell holds it
+};
+
+enum class NotificationAreaState {
+    Read,         // the toolbars were found and read
+    NoShell,      // no "Shell_TrayWnd": the shell is not running (or restarting)
+    NoToolbar,    // a taskbar without a notification-area toolbar (Windows 11)
+    Unreadable,   // toolbar buttons exist, but not one of them could be read
+};
+
+// Live windows that were asked about, each with the path of its process's
+// executable (the placeholder text when that cannot be read). A window that
+// is not in the map does not exist.
+using WindowOwners = std::unordered_map<uint32_t, std::string>;
+
+struct NotificationAreaSnapshot {
+    NotificationAreaState state = NotificationAreaState::NoShell;
+    // The toolbar windows the icons came from. A different value means the
+    // shell made its notification area anew.
+    uint64_t areaIdentity = 0;
+    std::vector<NotificationAreaIcon> icons;   // main toolbar first, then the overflow area
+    std::vector<std::string> runningPaths;     // one per running process
+    bool processesListed = true;               // false: the process list could not be read
+    WindowOwners windowOwners;                 // the icons' owners and every record's hWnd
+};

@@ -1,0 +1,226 @@
+// What a refresh does with a snapshot of the notification area. The promises
+// behind every rule: an icon the user hid stays hidden, and each record tells
+// the truth about its icon.
+#include "trayicons/tray_icon_state.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/text_services.h"
+#include "trayicons/ansi_text.h"
+
+namespace {
+
+// Refreshes owners get after a shell restart to add their icons back before
+// the manager adds back the ones they did not.
+constexpr int RestartGraceRefreshes = 2;
+// Looks in a row that must miss a shown icon before its record goes: a shell
+// that empties its toolbar just before it restarts must not cost the records.
+constexpr uint8_t GhostLooks = 2;
+
+// The key the shell knows an icon by, with the callback message that the
+// record must also match.
+uint64_t ShellKey(uint32_t hWnd, uint32_t uID) { return (uint64_t(hWnd) << 32) | uID; }
+
+bool IsOwnIcon(const std::string& lowerPath) { return ContainsAnsiText(lowerPath, "testquillmere"); }
+
+// Lower-cases each distinct path once; many records share one.
+class LowerPaths {
+public:
+    const std::string& Of(const std::string& path) {
+        auto found = cache_.find(path);
+        if (found == cache_.end()) found = cache_.emplace(path, textsvc::LowerCaseAnsi(path)).first;
+        return found->second;
+    }
+
+private:
+    std::unordered_map<std::string, std::string> cache_;
+};
+
+// The owner window lives, and belongs to the record's executable: a window
+// handle of a program that has exited can be given to another window.
+bool OwnerLives(const TrayIconState& state, const WindowOwners& owners, LowerPaths& lower) {
+    const auto owner = owners.find(state.hWnd);
+    return owner != owners.end() && lower.Of(owner->second) == lower.Of(state.path);
+}
+
+// The record takes what the icon shows now; true when its row must change.
+// A new icon handle needs a new image, which the adapter chooses.
+bool TakeIcon(TrayIconState& state, const NotificationAreaIcon& icon) {
+    const bool changed = state.tips != icon.tips || state.hIcon != icon.hIcon;
+    if (changed) ++state.revision;
+    if (state.hIcon != icon.hIcon) state.image = 0;
+    state.tips = icon.tips;
+    state.hIcon = icon.hIcon;
+    return changed;
+}
+
+IconCall CallFor(IconCall::Action action, const TrayIconState& state) {
+    IconCall call;
+    call.action = action;
+    call.icon = state;
+    return call;
+}
+
+}  // namespace
+
+void TrayIconStateTable::NoteShellRestarted() {
+    restartRefreshesLeft_ = RestartGraceRefreshes;
+    knownArea_ = 0;   // the next area seen is the new one, not another restart
+}
+
+void TrayIconStateTable::UpdateOwners(const WindowOwners& owners) {
+    LowerPaths lower;
+    for (TrayIconState& state : states) state.ownerAlive = OwnerLives(state, owners, lower);
+}
+
+std::vector<uint32_t> TrayIconStateTable::OwnerWindows() const {
+    std::unordered_set<uint32_t> seen;
+    std::vector<uint32_t> windows;
+    for (const TrayIconState& state : states) {
+        if (seen.insert(state.hWnd).second) windows.push_back(state.hWnd);
+    }
+    return windows;
+}
+
+RefreshOutcome TrayIconStateTable::ApplySnapshot(const NotificationAreaSnapshot& snapshot) {
+    RefreshOutcome outcome;
+    outcome.state = snapshot.state;
+    // Without a readable notification area nothing can be known about the
+    // icons: every record stays as it is.
+    // Without the process list no program can be taken for gone.
+    if (snapshot.processesListed) processPaths = snapshot.runningPaths;
+    if (snapshot.state != NotificationAreaState::Read) {
+        UpdateOwners(snapshot.windowOwners);
+        return outcome;
+    }
+
+    if (knownArea_ != 0 && snapshot.areaIdentity != knownArea_) {
+        NoteShellRestarted();
+        outcome.areaRecreated = true;
+    }
+    knownArea_ = snapshot.areaIdentity;
+
+    LowerPaths lower;
+    for (TrayIconState& state : states) state.ownerAlive = OwnerLives(state, snapshot.windowOwners, lower);
+
+    // The icons by the shell's key; an icon matches at most one record.
+    const std::vector<NotificationAreaIcon>& icons = snapshot.icons;
+    std::unordered_multimap<uint64_t, size_t> iconsByKey;
+    std::vector<bool> iconTaken(icons.size(), false);
+    for (size_t j = 0; j < icons.size(); ++j) {
+        if (!icons[j].path.empty() && IsOwnIcon(lower.Of(icons[j].path))) {
+            iconTaken[j] = true;   // this program's own icon is never listed
+            continue;
+        }
+        iconsByKey.emplace(ShellKey(icons[j].hWnd, icons[j].uID), j);
+    }
+
+    // 1. Icons that are records already. An icon whose owner could not be
+    // opened has no path: it still shows that its record's icon is there.
+    std::vector<bool> present(states.size(), false);
+    for (size_t i = 0; i < states.size(); ++i) {
+        TrayIconState& state = states[i];
+        auto range = iconsByKey.equal_range(ShellKey(state.hWnd, state.uID));
+        for (auto it = range.first; it != range.second; ++it) {
+            const NotificationAreaIcon& icon = icons[it->second];
+            if (iconTaken[it->second] || icon.uCallbackMessage != state.uCallbackMessage) continue;
+            if (!icon.path.empty() && icon.path != state.path) continue;
+            iconTaken[it->second] = true;
+            present[i] = true;
+            if (!icon.path.empty() && TakeIcon(state, icon)) outcome.rowsChanged = true;
+            // Hidden stays hidden: an owner that added its icon again loses it again.
+            if (state.bShow == 0) outcome.calls.push_back(CallFor(IconCall::Delete, state));
+            break;
+        }
+    }
+
+    // 2. New icons. One of a restarted program takes over the hidden record
+    // its earlier window left; any other becomes a new shown record.
+    std::unordered_multimap<std::string, size_t> orphansByPath;   // hidden records whose owner is gone
+    bool orphansIndexed = false;
+    for (size_t j = 0; j < icons.size(); ++j) {
+        const NotificationAreaIcon& icon = icons[j];
+        if (iconTaken[j] || icon.path.empty()) continue;
+        if (!orphansIndexed) {
+            for (size_t i = 0; i < states.size(); ++i) {
+                if (states[i].bShow == 0 && !states[i].ownerAlive && !present[i])
+                    orphansByPath.emplace(lower.Of(states[i].path), i);
+            }
+            orphansIndexed = true;
+        }
+        size_t heir = states.size();
+        auto range = orphansByPath.equal_range(lower.Of(icon.path));
+        for (auto it = range.first; it != range.second; ++it) {
+            if (states[it->second].uID == icon.uID && !present[it->second]) {
+                heir = it->second;
+                orphansByPath.erase(it);
+                break;
+            }
+        }
+        if (heir < states.size()) {
+            TrayIconState& state = states[heir];
+            state.hWnd = icon.hWnd;
+            state.uCallbackMessage = icon.uCallbackMessage;
+            TakeIcon(state, icon);
+            ++state.revision;
+            state.ownerAlive = true;
+            present[heir] = true;
+            outcome.calls.push_back(CallFor(IconCall::Delete, state));
+            outcome.rowsChanged = true;
+            continue;
+        }
+        scratch = TrayIconState();
+        scratch.path = icon.path;
+        scratch.tips = icon.tips;
+        scratch.bShow = 1;
+        scratch.hWnd = icon.hWnd;
+        scratch.hIcon = icon.hIcon;
+        scratch.uID = icon.uID;
+        scratch.uCallbackMessage = icon.uCallbackMessage;
+        scratch.ownerAlive = true;
+        Append(scratch);
+        present.push_back(true);
+        outcome.rowsChanged = true;
+    }
+
+    // 3. After a shell restart owners get a little time to add their icons
+    // back; then the manager adds back, in their name, those they did not.
+    bool inGrace = false;
+    if (restartRefreshesLeft_ > 0) {
+        inGrace = --restartRefreshesLeft_ > 0;
+        if (!inGrace) {
+            for (size_t i = 0; i < states.size(); ++i) {
+                if (states[i].bShow != 0 && !present[i] && states[i].ownerAlive) {
+                    outcome.calls.push_back(CallFor(IconCall::Add, states[i]));
+                    present[i] = true;   // kept until the next look shows whether it came back
+                }
+            }
+        }
+    }
+
+    // 4. Shown records whose icon is gone (at two looks in a row), or whose
+    // program no longer runs, are removed; hidden records are remembered
+    // while their program is away.
+    std::unordered_set<std::string> running;
+    running.reserve(processPaths.size());
+    for (const std::string& path : processPaths) running.insert(lower.Of(path));
+    size_t kept = 0;
+    for (size_t i = 0; i < states.size(); ++i) {
+        TrayIconState& state = states[i];
+        if (present[i] || inGrace) state.absentLooks = 0;
+        else if (!state.ownerAlive) state.absentLooks = GhostLooks;   // its icon cannot come back
+        else if (state.absentLooks < GhostLooks) ++state.absentLooks;
+        const bool runs = !snapshot.processesListed || running.count(lower.Of(state.path)) != 0;
+        const bool stays = state.bShow == 0 || (state.absentLooks < GhostLooks && runs);
+        if (!stays) continue;
+        if (kept != i) states[kept] = std::move(states[i]);
+        ++kept;
+    }
+    if (kept != states.size()) {
+        states.erase(states.begin() + kept, states.end());
+        outcome.rowsChanged = true;
+    }
+    return outcome;
+}

@@ -1,0 +1,30 @@
+// What the user's double-click and the exit question may do with a record.
+#include "trayicons/tray_icon_state.h"
+
+#include "platform/text_services.h"
+#include "trayicons/ansi_text.h"
+
+ToggleAction TrayIconStateTable::DecideToggle(size_t index) const {
+    const TrayIconState& state = states[index];
+    const std::string lowered = textsvc::LowerCaseAnsi(state.path);
+    // The shell's own icons and this program's are never touched.
+    if (ContainsAnsiText(lowered, "explorer") || ContainsAnsiText(lowered, "testquillmere"))
+        return ToggleAction::Refuse;
+    if (state.bShow != 0) return ToggleAction::Hide;
+    // A hidden icon can only come back in the name of a window that exists.
+    return state.ownerAlive ? ToggleAction::Show : ToggleAction::AskToForget;
+}
+
+void TrayIconStateTable::CommitToggle(size_t index, bool accepted) {
+    if (!accepted || index >= states.size()) return;
+    TrayIconState& state = states[index];
+    state.bShow = state.bShow == 0 ? 1 : 0;
+    ++state.revision;
+}
+
+const TrayIconState* TrayIconStateTable::ExitQuestionRecord() const {
+    for (const TrayIconState& state : states) {
+        if (state.bShow == 0 && state.ownerAlive) return &state;
+    }
+    return nullptr;
+}
