@@ -1,7 +1,8 @@
-// The list of icons: one row per record of the table, in table order. A row
-// is bound to its record by the record's id (the row's item data), never by
-// position, and draws its texts and image from the record when it is painted,
-// so a refresh touches only the rows that came, went or changed.
+// The list of icons: row k shows record k of the table. The list keeps no rows
+// of its own (LVS_OWNERDATA): it asks for a row's texts and image when it
+// draws it, so a refresh costs nothing for rows that did not change and a
+// hundred thousand records are listed at once. The selection and the focus
+// follow their records, by id, when rows come or go above them.
 #include "app/main_dialog.h"
 
 #include "app/quillmere_app.h"
@@ -23,9 +24,6 @@ const Column Columns[] = {
 
 const char* StateText(int32_t bShow) { return bShow ? "显示" : "隐藏"; }
 
-// More changes than this in one refresh are drawn once, at the end.
-constexpr size_t QuietChangeLimit = 64;
-
 }  // namespace
 
 std::string CTestQuillmereDlg::IdentityText(const TrayIconState* slot) {
@@ -41,56 +39,49 @@ void CTestQuillmereDlg::InsertListColumns() {
 }
 
 void CTestQuillmereDlg::RebuildList() {
-    const size_t changes = CountRowChanges();
-    if (changes == 0) return;
-    const bool many = changes > QuietChangeLimit;
-    if (many) {
-        listCtrl.SetRedraw(false);
-        listCtrl.SetItemCountHint(int(table.Count()));
+    const size_t count = table.Count();
+    size_t first = 0;   // the first row that shows another record than before
+    while (first < count && first < rows_.size() && rows_[first].id == table[first].id) ++first;
+
+    if (first == count && count == rows_.size()) {
+        // The same records: redraw only the rows whose record changed.
+        for (size_t row = 0; row < count; ++row) {
+            if (rows_[row].revision == table[row].revision) continue;
+            size_t last = row;
+            while (last + 1 < count && rows_[last + 1].revision != table[last + 1].revision) ++last;
+            listCtrl.RedrawItems(int(row), int(last));
+            for (size_t r = row; r <= last; ++r) rows_[r].revision = table[r].revision;
+            row = last;
+        }
+        return;
     }
 
-    std::vector<RowBinding> bound;
-    bound.reserve(table.Count());
-    size_t r = 0;
-    for (size_t i = 0; i < table.Count(); ++i) {
-        const TrayIconState& state = table[i];
-        while (r < rows_.size() && rows_[r].id < state.id) {
-            listCtrl.DeleteItem(int(bound.size()));   // its record is gone
-            ++r;
-        }
-        const int row = int(bound.size());
-        if (r < rows_.size() && rows_[r].id == state.id) {
-            if (rows_[r].revision != state.revision && !many) listCtrl.RedrawItems(row, row);
-            ++r;
-        } else {
-            listCtrl.InsertCallbackItem(row, LPARAM(state.id));
-        }
-        bound.push_back({state.id, state.revision});
+    // Records came or went: remember what was selected and focused by record.
+    std::vector<uint32_t> selected;
+    for (int row : listCtrl.ItemsInState(LVNI_SELECTED)) {
+        if (size_t(row) < rows_.size()) selected.push_back(rows_[size_t(row)].id);
     }
-    for (; r < rows_.size(); ++r) listCtrl.DeleteItem(int(bound.size()));
-    rows_.swap(bound);
-    if (many) listCtrl.SetRedraw(true);
-}
+    const std::vector<int> focusedRows = listCtrl.ItemsInState(LVNI_FOCUSED);
+    const uint32_t focused =
+        !focusedRows.empty() && size_t(focusedRows[0]) < rows_.size() ? rows_[size_t(focusedRows[0])].id : 0;
 
-// Rows and records are both in table order, and ids grow in that order: one
-// walk over both finds the rows to delete, redraw and insert.
-size_t CTestQuillmereDlg::CountRowChanges() const {
-    size_t changes = 0, r = 0;
-    for (size_t i = 0; i < table.Count(); ++i) {
-        for (; r < rows_.size() && rows_[r].id < table[i].id; ++r) ++changes;
-        if (r < rows_.size() && rows_[r].id == table[i].id) {
-            if (rows_[r].revision != table[i].revision) ++changes;
-            ++r;
-        } else {
-            ++changes;
+    rows_.resize(count);
+    for (size_t row = 0; row < count; ++row) rows_[row] = {table[row].id, table[row].revision};
+    listCtrl.SetItemCount(int(count), LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
+    if (!selected.empty() || focused != 0) {
+        listCtrl.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        for (uint32_t id : selected) {
+            const size_t row = table.IndexOfId(id);
+            if (row < count) listCtrl.SetItemState(int(row), LVIS_SELECTED, LVIS_SELECTED);
         }
+        const size_t row = table.IndexOfId(focused);
+        if (focused != 0 && row < count) listCtrl.SetItemState(int(row), LVIS_FOCUSED, LVIS_FOCUSED);
     }
-    return changes + (rows_.size() - r);
+    if (first < count) listCtrl.RedrawItems(int(first), int(count - 1));
 }
 
 size_t CTestQuillmereDlg::RecordOfRow(int row) const {
-    if (row < 0 || size_t(row) >= rows_.size()) return table.Count();
-    return table.IndexOfId(rows_[size_t(row)].id);
+    return row >= 0 && size_t(row) < table.Count() ? size_t(row) : table.Count();
 }
 
 int CTestQuillmereDlg::ImageIndexOf(uint32_t icon) {

@@ -41,10 +41,10 @@ private:
 
     // The icon list.
     void InsertListColumns();
-    // Brings the rows in line with the table: deletes the rows whose record
-    // went, inserts rows for new records, redraws rows whose record changed.
+    // Brings the rows in line with the table: sets the number of rows when
+    // records came or went, keeping the selection on its records, and redraws
+    // only rows whose record changed.
     void RebuildList();
-    size_t CountRowChanges() const;
     // Index of the record shown in `row`, or table.Count() when none.
     size_t RecordOfRow(int row) const;
     int ImageIndexOf(uint32_t icon);
@@ -68,7 +68,8 @@ private:
     ui::ImageList imageList;
     TrayIconStateTable table;
     NotificationArea area;
-    // One entry per row, in row order: the record it shows and the revision drawn.
+    // One entry per row, in row order: the record it showed when last drawn
+    // and that record's revision then.
     struct RowBinding {
         uint32_t id;
         uint32_t revision;

@@ -46,16 +46,6 @@ int ListView::InsertItem(UINT mask, int item, const std::string& text, UINT stat
     return int(SendMessageA(hwnd_, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&row)));
 }
 
-int ListView::InsertCallbackItem(int item, LPARAM param) {
-    LVITEMA row = {};
-    row.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
-    row.iItem = item;
-    row.pszText = LPSTR_TEXTCALLBACKA;
-    row.iImage = I_IMAGECALLBACK;
-    row.lParam = param;
-    return int(SendMessageA(hwnd_, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&row)));
-}
-
 bool ListView::SetItemText(int item, int subItem, const std::string& text) {
     LVITEMA row = {};
     row.iSubItem = subItem;
@@ -81,13 +71,31 @@ int ListView::GetItemCount() const { return int(SendMessageA(hwnd_, LVM_GETITEMC
 
 bool ListView::DeleteItem(int item) { return SendMessageA(hwnd_, LVM_DELETEITEM, item, 0) != 0; }
 
-void ListView::SetItemCountHint(int count) { SendMessageA(hwnd_, LVM_SETITEMCOUNT, count, 0); }
+void ListView::SetItemCount(int count, DWORD flags) { SendMessageA(hwnd_, LVM_SETITEMCOUNT, count, flags); }
 
-void ListView::RedrawItems(int first, int last) { SendMessageA(hwnd_, LVM_REDRAWITEMS, first, last); }
+std::vector<int> ListView::ItemsInState(UINT state) const {
+    std::vector<int> items;
+    for (int item = -1; (item = int(SendMessageA(hwnd_, LVM_GETNEXTITEM, item, state))) >= 0;) {
+        items.push_back(item);
+        if (state == LVNI_FOCUSED) break;
+    }
+    return items;
+}
 
-void ListView::SetRedraw(bool on) {
-    SendMessageA(hwnd_, WM_SETREDRAW, on ? TRUE : FALSE, 0);
-    if (on) InvalidateRect(hwnd_, nullptr, FALSE);
+void ListView::SetItemState(int item, UINT state, UINT mask) {
+    LVITEMA row = {};
+    row.state = state;
+    row.stateMask = mask;
+    SendMessageA(hwnd_, LVM_SETITEMSTATE, item, reinterpret_cast<LPARAM>(&row));
+}
+
+void ListView::RedrawItems(int first, int last) {
+    // Only rows on screen need drawing; some controls walk every row asked for.
+    const int top = int(SendMessageA(hwnd_, LVM_GETTOPINDEX, 0, 0));
+    const int bottom = top + int(SendMessageA(hwnd_, LVM_GETCOUNTPERPAGE, 0, 0));
+    if (first < top) first = top;
+    if (last > bottom) last = bottom;
+    if (first <= last) SendMessageA(hwnd_, LVM_REDRAWITEMS, first, last);
 }
 
 HIMAGELIST ListView::SetImageList(HIMAGELIST images, int which) {

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include <string>
+#include <vector>
 
 namespace ui {
 
@@ -37,19 +38,21 @@ public:
     // Inserts a row with its column 0 text and image; returns its index or -1.
     int InsertItem(UINT mask, int item, const std::string& text, UINT state, UINT stateMask,
                    int image, LPARAM param);
-    // Inserts a row whose texts and image the owner gives when they are drawn
-    // (LVN_GETDISPINFO); returns its index or -1.
-    int InsertCallbackItem(int item, LPARAM param);
     bool SetItemText(int item, int subItem, const std::string& text);
     std::string GetItemText(int item, int subItem) const;
     int GetItemCount() const;
     bool DeleteItem(int item);
-    // Room for `count` rows, made at once before many inserts.
-    void SetItemCountHint(int count);
-    // Asks the control to draw rows first..last again.
+    // Room for `count` rows, made at once before many inserts; for a list
+    // whose owner keeps the rows (LVS_OWNERDATA) the number of rows, with
+    // LVSICF_* flags.
+    void SetItemCount(int count, DWORD flags = 0);
+    // Rows in the given state (LVNI_SELECTED, LVNI_FOCUSED), in row order.
+    std::vector<int> ItemsInState(UINT state) const;
+    // Sets the state bits of `mask` on row `item` (-1: every row).
+    void SetItemState(int item, UINT state, UINT mask);
+    // Asks the control to draw rows first..last again, as far as they are on screen.
     void RedrawItems(int first, int last);
-    // Turns drawing off during many changes, and on again.
-    void SetRedraw(bool on);
+
     HIMAGELIST SetImageList(HIMAGELIST images, int which);
     void MoveWindow(int x, int y, int width, int height, bool repaint = true);
 
