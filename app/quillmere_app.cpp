@@ -1,10 +1,21 @@
 #include "app/quillmere_app.h"
 
 #include "app/main_dialog.h"
+#include "trayicons/shell_layout_check.h"
 
 #include <commctrl.h>
 
 CTestQuillmereApp theApp;
+
+namespace {
+
+// True for a 32-bit process on 64-bit Windows.
+bool RunningUnderWow64() {
+    BOOL wow64 = FALSE;
+    return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
+}
+
+}  // namespace
 
 CTestQuillmereApp::CTestQuillmereApp() {
     char path[MAX_PATH] = {};
@@ -24,6 +35,15 @@ BOOL CTestQuillmereApp::InitInstance() {
     InitCommonControlsEx(&controls);
 
     SetRegistryKey("应用程序向导生成的本地应用程序");
+
+    // A 32-bit build cannot read a 64-bit shell: say so rather than show an
+    // empty or wrong list, and leave the state file alone.
+    if (CheckEdition(sizeof(void*), RunningUnderWow64()) == EditionCheck::NeedsWideEdition) {
+        AppMessageBox("这是 TestQuillmere 的 32 位版本，无法读取 64 位 Windows 的通知区域。\r\n\r\n"
+                      "请使用 64 位版本（TestQuillmere-x64.exe）。",
+                      MB_OK | MB_ICONERROR);
+        return FALSE;
+    }
 
     CTestQuillmereDlg dialog;
     dialog.DoModal();

@@ -9,6 +9,7 @@
 
 #include "trayicons/notification_area_layout.h"
 #include "trayicons/process_image_path.h"
+#include "trayicons/shell_layout_check.h"
 
 namespace {
 
@@ -157,17 +158,13 @@ NotificationAreaSnapshot NotificationArea::Read(const std::vector<uint32_t>& win
 
     const AreaWindows area = FindAreaWindows();
     size_t buttons = 0, unreadable = 0;
-    if (!area.tray) {
-        snapshot.state = NotificationAreaState::NoShell;
-    } else if (!area.toolbar && !area.overflowToolbar) {
-        snapshot.state = NotificationAreaState::NoToolbar;
-    } else {
+    const bool toolbarFound = area.toolbar || area.overflowToolbar;
+    if (area.tray && toolbarFound) {
         ReadToolbar(area.toolbar, paths, snapshot, buttons, unreadable);
         ReadToolbar(area.overflowToolbar, paths, snapshot, buttons, unreadable);
-        snapshot.state = buttons > 0 && unreadable == buttons ? NotificationAreaState::Unreadable
-                                                               : NotificationAreaState::Read;
         snapshot.areaIdentity = (uint64_t(NarrowHandle(area.overflowToolbar)) << 32) | NarrowHandle(area.toolbar);
     }
+    snapshot.state = AreaStateOf(area.tray != nullptr, toolbarFound, buttons, unreadable);
     for (uint32_t window : windows) AddOwner(window, paths, snapshot.windowOwners);
     return snapshot;
 }

@@ -303,4 +303,18 @@ TEST_F(ManagerWithoutToolbar, SaysThatTheNotificationAreaCannotBeRead) {
     gui::SaveScreenshot(window, gui::ScreenshotFolder() + L"\\no_toolbar.png");
 }
 
+class ManagerWithUnreadableRecords : public Manager {
+protected:
+    std::vector<std::wstring> HostOptions() const override { return {L"--garbage-records"}; }
+};
+
+TEST_F(ManagerWithUnreadableRecords, SaysThatTheNotificationAreaCouldNotBeRead) {
+    traytest::DemoIcons owner;
+    StartOwner(owner, L"\\owner", L"owner.exe", {L"one", L"two"});
+    StartManager(0);
+    HWND notice = GetDlgItem(window, IDC_AREA_NOTICE);
+    ASSERT_TRUE(gui::WaitFor([&] { return IsWindowVisible(notice) != FALSE; }, 5000));
+    EXPECT_EQ(gui::WindowText(notice), L"无法读取通知区域：其中的图标一个也读不出来。");
+}
+
 }  // namespace

@@ -1,0 +1,21 @@
+// Whether this build can read the shell's memory at all, and what a look at
+// the notification area found: pure decisions, tested on their own.
+#pragma once
+
+#include <cstddef>
+
+#include "trayicons/notification_area_snapshot.h"
+
+// A 32-bit build reads the shell's toolbar with 32-bit layouts; on 64-bit
+// Windows the shell is a 64-bit process whose buttons, records and addresses
+// a 32-bit process cannot read.
+enum class EditionCheck {
+    Fits,              // the build's layouts are the shell's
+    NeedsWideEdition,  // a 32-bit build on 64-bit Windows: the 64-bit build must be used
+};
+EditionCheck CheckEdition(size_t pointerBytes, bool underWow64);
+
+// What a look found: no taskbar, a taskbar without a toolbar, or toolbars of
+// which `unreadable` of `buttons` buttons could not be read. A toolbar whose
+// every button fails to read is not taken for an empty one.
+NotificationAreaState AreaStateOf(bool trayFound, bool toolbarFound, size_t buttons, size_t unreadable);
