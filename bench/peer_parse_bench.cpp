@@ -296,7 +296,7 @@ void PrintExtra(const char* what, size_t bytes, int runs, Action action) {
 size_t ReadAllElementTexts(CXmlDocument& doc, long& elements) {
     size_t textBytes = 0;
     int depth = 0;
-    doc.parentId = doc.currentId = doc.childId = 0;
+    doc.Rewind();
     for (;;) {
         if (doc.FindElement(nullptr)) {
             textBytes += doc.GetElementText().size();
@@ -343,7 +343,7 @@ int RunExtras(const std::string& directory) {
         textBytes = ReadAllElementTexts(doc, elements);
     });
     std::printf("# GetElementText walk: %ld elements (index holds %d), %zu text bytes\n", elements,
-                doc.nextFreeId - 1, textBytes);
+                doc.ElementCount(), textBytes);
     return 0;
 }
 

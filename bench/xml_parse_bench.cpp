@@ -94,9 +94,8 @@ Result MeasureParse(const std::string& text) {
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         if (seconds < best.seconds) {
             best.seconds = seconds;
-            best.elements = doc.nextFreeId - 1;
-            best.indexBytes = size_t(doc.index->size) * sizeof(ElementRecord) +
-                              size_t(doc.index->segmentCapacity) * sizeof(ElementRecord*);
+            best.elements = doc.ElementCount();
+            best.indexBytes = doc.IndexBytes();
             best.wellFormed = wellFormed;
         }
     }

@@ -122,14 +122,11 @@ void NavigationTable() {
     for (; siblings.size() < TargetBytes; ++count) siblings += "<other a='1'/>";
     siblings += "<wanted/></r>";
     CXmlDocument wide(siblings.c_str());
-    wide.FindElement("r");
-    const ElementId root = wide.currentId;
     bool found = false;
     const double findSeconds = Best([&] {
-        wide.parentId = root;   // before the first child of the root
-        wide.currentId = 0;
-        wide.childId = 0;
-        wide.nodeKind = 0;
+        wide.Rewind();
+        wide.FindElement("r");
+        wide.EnterElement();  // before the first child of the root
         found = wide.FindElement("wanted");
     });
     std::printf("%-44s %10d %12.1f %12s\n", "FindElement past siblings (ns per sibling)", count,

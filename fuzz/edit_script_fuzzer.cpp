@@ -9,10 +9,13 @@
 
 #include "fuzz/fuzz_input.h"
 #include "platform/text_services.h"
+#include "tests/core/xml_document_access.h"
 #include "tests/core/xml_test_support.h"
 #include "xml/xml_document.h"
 
 namespace {
+
+using xmltest::Internals;
 
 const char* const Names[] = {"a", "b", "item", "x:y", "Ab", "r_1", "\xD6\xD0n", "TrayIconState"};
 // Names that an edit must refuse, or write so that they read back whole.
@@ -21,7 +24,7 @@ const char* const AttributeNames[] = {"k", "id", "x", "name", "k2"};
 const char* const Contents[] = {nullptr, "", "x", "1<2 & 3>2", "a]]>b", "&amp; &bogus \"q\"", "\xD6\xD0", "&#65;"};
 
 ElementId PickElement(FuzzInput& input, const CXmlDocument& doc) {
-    const int32_t elements = doc.nextFreeId - 1;
+    const int32_t elements = doc.ElementCount();
     return elements > 0 ? ElementId(1 + input.Word() % uint32_t(elements)) : 0;
 }
 
@@ -36,32 +39,32 @@ std::string Text(FuzzInput& input, bool& isNull) {
 }
 
 void SetPosition(FuzzInput& input, CXmlDocument& doc) {
-    doc.childId = 0;
-    doc.nodeKind = NodeElement;
+    Internals(doc).childId = 0;
+    Internals(doc).nodeKind = NodeElement;
     const ElementId id = PickElement(input, doc);
     const uint8_t where = id != 0 ? input.Byte() % 4 : 3;
     if (where <= 1) {
-        doc.currentId = id;
-        doc.parentId = doc.Record(id).parent;
+        Internals(doc).currentId = id;
+        Internals(doc).parentId = doc.Record(id).parent;
         if (where == 1 && doc.Record(id).firstChild != 0) {
             ElementId child = doc.Record(id).firstChild;
             for (uint8_t n = input.Byte() % 8; n > 0 && doc.Record(child).nextSibling; --n)
                 child = doc.Record(child).nextSibling;
-            doc.childId = child;
+            Internals(doc).childId = child;
         }
     } else {
-        doc.parentId = where == 2 ? id : 0;
-        doc.currentId = 0;
-        doc.nodeKind = 0;
+        Internals(doc).parentId = where == 2 ? id : 0;
+        Internals(doc).currentId = 0;
+        Internals(doc).nodeKind = 0;
     }
 }
 
 // A value that was set reads back: the attribute search selects it, quoted.
 void CheckValueReadsBack(const CXmlDocument& doc, ElementId id, const char* name, const std::string& value) {
-    MarkupScanner scanner(doc.text.c_str(), doc.Record(id).start + 1, doc.flags);
+    MarkupScanner scanner(doc.Text().c_str(), doc.Record(id).start + 1, doc.Flags());
     if (!scanner.FindAttribute(name) || !(scanner.flags & QuotedToken) ||
         scanner.TokenText() != EscapeText(value.c_str(), EscapeQuotes))
-        FuzzFail(std::string("attribute ") + name + " does not read back in\n" + doc.text);
+        FuzzFail(std::string("attribute ") + name + " does not read back in\n" + doc.Text());
 }
 
 void Edit(FuzzInput& input, CXmlDocument& doc, int& openCount) {
@@ -101,12 +104,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int edit = 0; edit < 32 && !input.Empty(); ++edit) {
         Edit(input, doc, openCount);
         const std::string problem = xmltest::CheckInvariants(doc);
-        if (!problem.empty()) FuzzFail(problem + "\n" + doc.text);
+        if (!problem.empty()) FuzzFail(problem + "\n" + doc.Text());
         if (!oracle) continue;
-        CXmlDocument fresh(doc.text.c_str());
+        CXmlDocument fresh(doc.Text().c_str());
         if (xmltest::SnapshotInDocumentOrder(doc) != xmltest::SnapshotInDocumentOrder(fresh) ||
-            doc.nextFreeId != fresh.nextFreeId)
-            FuzzFail("the edited index differs from a fresh parse of\n" + doc.text);
+            Internals(doc).nextFreeId != Internals(fresh).nextFreeId)
+            FuzzFail("the edited index differs from a fresh parse of\n" + doc.Text());
     }
     return 0;
 }

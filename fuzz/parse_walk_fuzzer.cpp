@@ -13,7 +13,7 @@ void Walk(CXmlDocument& doc) {
     for (;;) {
         if (doc.FindElement(nullptr)) {
             ++visited;
-            (void)doc.GetElementName(doc.currentId);
+            (void)doc.GetElementName(doc.CurrentElement());
             (void)doc.GetElementText();
             doc.EnterElement();
             ++depth;
@@ -23,7 +23,7 @@ void Walk(CXmlDocument& doc) {
         doc.LeaveElement();
         --depth;
     }
-    if (visited != doc.nextFreeId - 1) FuzzFail("the walk missed elements");
+    if (visited != doc.ElementCount()) FuzzFail("the walk missed elements");
 }
 
 }  // namespace
@@ -35,11 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (unsigned codePage : FuzzCodePages) {
         textsvc::SetAnsiCodePage(codePage);
         CXmlDocument doc;
-        doc.flags = options & (IgnoreNameCase | TrimWhitespace | CollapseWhitespace);
+        doc.SetFlags(options & (IgnoreNameCase | TrimWhitespace | CollapseWhitespace));
         doc.SetDocumentText(text.c_str());
         Walk(doc);
         // A named search over the top level as well.
-        doc.parentId = doc.currentId = doc.childId = 0;
+        doc.Rewind();
         while (doc.FindElement("a")) (void)doc.GetElementText();
     }
     return 0;

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!ReadTextFile(file.path.c_str(), text, &log, &flags)) FuzzFail("an existing file was not read");
         CXmlDocument doc;
         doc.LoadFromFile(file.path.c_str());
-        if (doc.text != text) FuzzFail("LoadFromFile read other text than ReadTextFile");
+        if (doc.Text() != text) FuzzFail("LoadFromFile read other text than ReadTextFile");
     }
     return 0;
 }

@@ -58,13 +58,13 @@ bool ParseFile(const std::string& path, const Options& options, CXmlDocument& do
         std::fprintf(stderr, "xmlprobe: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
         return false;
     }
-    doc.flags = options.flags;
+    doc.SetFlags(options.flags);
     doc.SetDocumentText(bytes.c_str());
     return true;
 }
 
 void PrintElementLines(const CXmlDocument& doc) {
-    for (ElementId id = 1; id < doc.nextFreeId; ++id) {
+    for (ElementId id = 1; id <= doc.ElementCount(); ++id) {
         const ElementRecord& r = doc.Record(id);
         char line[256];
         std::snprintf(line, sizeof line,
@@ -82,7 +82,7 @@ int CommandParse(const Options& options) {
     CXmlDocument doc;
     if (!ParseFile(options.arguments[0], options, doc)) return ExitUnreadable;
     Print(std::string("well_formed ") + (doc.IsWellFormed() ? "1" : "0") + "\n");
-    Print("log " + doc.resultLog + "\n");
+    Print("log " + doc.ResultLog() + "\n");
     PrintElementLines(doc);
     return 0;
 }
@@ -91,16 +91,16 @@ int CommandLoad(const Options& options) {
     const auto& args = options.arguments;
     if (args.size() != 1 && !(args.size() == 3 && args[1] == "--text")) return -1;
     CXmlDocument doc;
-    doc.flags = options.flags;
+    doc.SetFlags(options.flags);
     const bool loaded = doc.LoadFromFile(args[0].c_str());
     char flags[32];
-    std::snprintf(flags, sizeof flags, "flags 0x%X\n", unsigned(doc.flags));
+    std::snprintf(flags, sizeof flags, "flags 0x%X\n", unsigned(doc.Flags()));
     Print(std::string("result ") + (loaded ? "1" : "0") + "\n" + flags);
-    Print("log " + doc.resultLog + "\n");
+    Print("log " + doc.ResultLog() + "\n");
     PrintElementLines(doc);
     if (args.size() == 3) {
         std::ofstream out(args[2], std::ios::binary);
-        out.write(doc.text.data(), std::streamsize(doc.text.size()));
+        out.write(doc.Text().data(), std::streamsize(doc.Text().size()));
         if (!out) {
             std::fprintf(stderr, "xmlprobe: cannot write %s\n", args[2].c_str());
             return ExitUnreadable;

@@ -122,7 +122,7 @@ void TrayIconStateTable::LoadStateFile() {
     // A file cut short leaves "TrayIconStates" without its end tag, and the
     // parse then places the records it held after it, at the top level. They
     // are read there too, so a truncated file keeps every record before the cut.
-    const bool unended = found && document.Record(document.currentId).Has(ElementRecord::Unended);
+    const bool unended = found && document.CurrentElementIsUnended();
     document.EnterElement();
     ReadRecords(document, *this);
     if (unended) {

@@ -148,7 +148,7 @@ bool CXmlDocument::AddElement(const char* name, const char* content, uint32_t in
     }
 
     if (parentWithoutContent) {
-        ElementRecord& grown = Record(parent);
+        ElementRecord& grown = EditRecord(parent);
         if (grown.Has(ElementRecord::Unended))
             grown.Unmark(ElementRecord::Unended);
         else
@@ -157,7 +157,7 @@ bool CXmlDocument::AddElement(const char* name, const char* content, uint32_t in
     }
     ReplaceText(replaceAt, replaced, written);
 
-    ElementRecord& record = Record(added);
+    ElementRecord& record = EditRecord(added);
     record.start = at;
     record.length = elementLength;
     record.tagLengths = 0;
@@ -168,7 +168,7 @@ bool CXmlDocument::AddElement(const char* name, const char* content, uint32_t in
     record.nextSibling = 0;
     record.prevSibling = 0;
     LinkElement(parent, sibling, added);
-    Record(added).SetLevel(int32_t(level));
+    EditRecord(added).SetLevel(int32_t(level));
     AdjustOffsets(added, int32_t(written.size()) - replaced);
 
     if (asChild) {

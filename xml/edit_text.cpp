@@ -33,13 +33,13 @@ void CXmlDocument::AdjustOffsets(ElementId id, int32_t delta) {
             }
         }
         if (next == ancestor) {
-            Record(ancestor).length += delta;
+            EditRecord(ancestor).length += delta;
             currentWasGrown = true;
             current = ancestor;
             if (ancestor == 0) return;
             ancestor = Record(ancestor).parent;
         } else {
-            Record(next).start += delta;
+            EditRecord(next).start += delta;
             currentWasGrown = false;
             current = next;
         }
@@ -47,24 +47,24 @@ void CXmlDocument::AdjustOffsets(ElementId id, int32_t delta) {
 }
 
 void CXmlDocument::LinkElement(ElementId parentElement, ElementId sibling, ElementId added) {
-    ElementRecord& n = Record(added);
+    ElementRecord& n = EditRecord(added);
     n.parent = parentElement;
     if (sibling != 0) {
-        ElementRecord& s = Record(sibling);
+        ElementRecord& s = EditRecord(sibling);
         n.nextSibling = s.nextSibling;
         if (s.nextSibling != 0)
-            Record(s.nextSibling).prevSibling = added;
+            EditRecord(s.nextSibling).prevSibling = added;
         else
-            Record(Record(parentElement).firstChild).prevSibling = added;
+            EditRecord(Record(parentElement).firstChild).prevSibling = added;
         s.nextSibling = added;
         n.prevSibling = sibling;
         n.Unmark(ElementRecord::FirstChild);
         return;
     }
     n.Mark(ElementRecord::FirstChild);
-    ElementRecord& p = Record(parentElement);
+    ElementRecord& p = EditRecord(parentElement);
     if (p.firstChild != 0) {
-        ElementRecord& first = Record(p.firstChild);
+        ElementRecord& first = EditRecord(p.firstChild);
         n.nextSibling = p.firstChild;
         n.prevSibling = first.prevSibling;
         first.prevSibling = added;

@@ -70,28 +70,32 @@ constexpr uint64_t NoEndTagMasks[8] = {};
 
 class ElementBuilder {
 public:
-    ElementBuilder(CXmlDocument& document, MarkupScanner& scanner)
-        : doc_(document),
-          index_(*document.index),
+    // Records from `nextId` on are written; `log` receives the reports.
+    ElementBuilder(ElementIndex& index, int32_t textLength, ElementId nextId, std::string& log,
+                   MarkupScanner& scanner)
+        : log_(log),
+          index_(index),
           scanner_(scanner),
           text_(scanner.text),
-          textLength_(int32_t(document.text.size())),
+          textLength_(textLength),
           textEnd_(text_ + textLength_),
           leadBytes_(scanner.leadBytes),
           stops_(*scanner.stops),
-          ignoreCase_((document.flags & IgnoreNameCase) != 0),
+          ignoreCase_((scanner.flags & IgnoreNameCase) != 0),
           endTagMasks_(ignoreCase_ ? NoEndTagMasks : EndTagMasks),
           open_(16) {
         ElementRecord* record0 = &Rec(0);
         open_[0] = {0, 0, 0, record0, 0};  // the document; never matched by an end tag
-        cursor_ = {open_.data(), &open_.back(), 0, doc_.nextFreeId, nullptr, nullptr};
+        cursor_ = {open_.data(), &open_.back(), 0, nextId, nullptr, nullptr};
     }
 
     // Character data between the markup builds nothing and is passed over.
     // Elements, end tags and the bodies of comments, processing instructions
     // and CDATA sections are read here; whatever else the markup holds, and
     // every construct the text ends inside, goes to the node reader.
-    ElementId Run() {
+    // Returns the first top-level element (0: none); `nextId` becomes the
+    // next free record's number.
+    ElementId Run(ElementId& nextId) {
         MarkupNode node;
         markupreader::NodeReader reader(scanner_, node);
         Cursor c = cursor_;
@@ -159,7 +163,7 @@ public:
                     break;
                 case NodeError:
                     MarkIllFormed();
-                    if (doc_.resultLog.size() < CXmlDocument::ResultLogLimit) doc_.resultLog += node.report;
+                    if (log_.size() < CXmlDocument::ResultLogLimit) log_ += node.report;
                     break;
                 default: break;
             }
@@ -170,7 +174,7 @@ public:
             MarkIllFormed();
             CloseUnendedDownTo(0, textLength_);
         }
-        doc_.nextFreeId = cursor_.nextId;
+        nextId = cursor_.nextId;
         return cursor_.nextId > 1 ? 1 : 0;  // records are numbered from 1 in each parse
     }
 
@@ -179,7 +183,7 @@ private:
     int32_t Offset(const char* at) const { return int32_t(at - text_); }
     void MarkIllFormed() { Rec(0).Mark(ElementRecord::IllFormed); }
     std::string NameAt(const OpenElement& open) const {
-        return doc_.text.substr(size_t(open.nameOffset), size_t(open.nameLength));
+        return std::string(text_ + open.nameOffset, size_t(open.nameLength));
     }
 
     // Any markup at `at`, read out of line: the parse needs the node reader's
@@ -213,7 +217,7 @@ private:
     bool FitsRecord(const Cursor& c, const MarkupNode& node) {
         if (StartTagFits(c, node.length)) return true;
         MarkIllFormed();
-        CXmlDocument::LogResult(doc_.resultLog,
+        CXmlDocument::LogResult(log_,
                                 node.length > ElementRecord::MaxStartTagLength ? "start_tag_too_long"
                                                                                : "nesting_too_deep",
                                 nullptr, 0, node.offset, -1);
@@ -344,13 +348,13 @@ private:
         }
         if (match == 0) {
             MarkIllFormed();
-            CXmlDocument::LogResult(doc_.resultLog, "lone_end_tag", scanner_.TokenText().c_str(), 0,
+            CXmlDocument::LogResult(log_, "lone_end_tag", scanner_.TokenText().c_str(), 0,
                                     node.offset, -1);
             return;
         }
         if (node.length > ElementRecord::MaxEndTagLength) {
             MarkIllFormed();
-            CXmlDocument::LogResult(doc_.resultLog, "end_tag_too_long", nullptr, 0, node.offset, -1);
+            CXmlDocument::LogResult(log_, "end_tag_too_long", nullptr, 0, node.offset, -1);
             return;
         }
         if (match < cursor_.depth) {
@@ -379,7 +383,7 @@ private:
         const ElementId target = u;  // the parent of the outermost closed element
         for (int32_t k = closing - 1; k >= 0; --k) {
             const ElementRecord& closed = Rec(chain_[size_t(k)]);
-            CXmlDocument::LogResult(doc_.resultLog, "unended_start_tag",
+            CXmlDocument::LogResult(log_, "unended_start_tag",
                                     NameAt(open_[size_t(keepDepth + 1 + k)]).c_str(), 0, closed.start, endPosition);
         }
         ElementId last = chain_[0];
@@ -431,7 +435,7 @@ private:
         }
     }
 
-    CXmlDocument& doc_;
+    std::string& log_;
     ElementIndex& index_;
     MarkupScanner& scanner_;
     const char* const text_;
@@ -448,11 +452,12 @@ private:
 
 }  // namespace
 
-ElementId CXmlDocument::ParseElements(MarkupScanner& scanner) { return ElementBuilder(*this, scanner).Run(); }
+ElementId CXmlDocument::ParseElements(MarkupScanner& scanner) {
+    return ElementBuilder(*index, int32_t(text.size()), nextFreeId, resultLog, scanner).Run(nextFreeId);
+}
 
 bool CXmlDocument::Parse() {
-    parentId = currentId = childId = 0;
-    nodeKind = nodeOffset = nodeLength = 0;
+    Rewind();
     nextFreeId = 1;
     const size_t textLength = text.size();
     // Offsets are 32-bit: a longer text is not indexed at all.
@@ -477,8 +482,7 @@ bool CXmlDocument::Parse() {
             LogResult(resultLog, "no_root_element", nullptr, 0, -1, -1);
         }
     }
-    parentId = currentId = childId = 0;
-    nodeKind = nodeOffset = nodeLength = 0;
+    Rewind();
     return IsWellFormed();
 }
 

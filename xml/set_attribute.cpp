@@ -104,7 +104,7 @@ bool CXmlDocument::SetAttribute(ElementId id, const char* name, const char* valu
         return false;
 
     ReplaceText(from, count, written);
-    ElementRecord& changed = Record(id);
+    ElementRecord& changed = EditRecord(id);
     changed.SetStartTagLength(changed.StartTagLength() + int32_t(delta));
     changed.length += int32_t(delta);
     AdjustOffsets(id, int32_t(delta));

@@ -19,3 +19,7 @@ bool CXmlDocument::SetDocumentText(const char* documentText) {
     resultLog.clear();
     return Parse();
 }
+
+size_t CXmlDocument::IndexBytes() const {
+    return size_t(index->size) * sizeof(ElementRecord) + size_t(index->segmentCapacity) * sizeof(ElementRecord*);
+}

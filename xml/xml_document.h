@@ -50,16 +50,30 @@ public:
     // Replaces the text (null: empty, and the index is released) and parses
     // it. Refused while a file mode is set. Returns IsWellFormed.
     bool SetDocumentText(const char* documentText);
-
-    // Parse: fills the index from `text`; appends its entries to resultLog.
-    bool Parse();
-    ElementId ParseElements(MarkupScanner& scanner);
     bool IsWellFormed() const;
+
+    // Reads a document file in any supported encoding and parses it.
+    bool LoadFromFile(const char* path);
+
+    const std::string& Text() const { return text; }  // in the ANSI code page
+    const std::string& ResultLog() const { return resultLog; }  // of the last parse or file read
+    DocumentFlags Flags() const { return flags; }
+    void SetFlags(DocumentFlags documentFlags) { flags = documentFlags; }
+
+    // The element records, numbered 1 to ElementCount(); record 0 is the document.
+    int32_t ElementCount() const { return nextFreeId - 1; }
+    const ElementRecord& Record(ElementId id) const { return index->RecordAt(id); }
+    // Bytes the element index holds, records and segment pointers.
+    size_t IndexBytes() const;
 
     // Navigation and element text.
     bool FindElement(const char* name);
     void EnterElement();
     void LeaveElement();
+    void Rewind();  // back before the first top-level element
+    ElementId CurrentElement() const { return currentId; }
+    // The current element has a start tag and no end tag.
+    bool CurrentElementIsUnended() const;
     std::string GetElementText() const;
     std::string GetElementName(ElementId id) const;
     static std::string DecodeText(DocumentFlags documentFlags, const char* stretch, int32_t length);
@@ -69,9 +83,6 @@ public:
     bool AddElement(const char* name, const char* content, uint32_t insertFlags);
     bool SetAttribute(ElementId id, const char* name, const char* value);
     void SetAttribute(const char* name, int32_t number);
-    void ReplaceText(int32_t offset, int32_t count, const std::string& replacement);
-    void AdjustOffsets(ElementId id, int32_t delta);
-    void LinkElement(ElementId parentElement, ElementId sibling, ElementId added);
 
     // Appends an entry to a result log, or updates the first entry of the name.
     // A log of ResultLogLimit bytes or more receives nothing further.
@@ -79,11 +90,18 @@ public:
     static void LogResult(std::string& log, const char* name, const char* value, uint32_t logFlags,
                           int32_t number, int32_t number2);
 
-    // Reads a document file in any supported encoding and parses it.
-    bool LoadFromFile(const char* path);
+private:
+    friend class XmlDocumentAccess;  // the tests' one way in (tests/core/xml_document_access.h)
 
-    ElementRecord& Record(ElementId id) { return index->RecordAt(id); }
-    const ElementRecord& Record(ElementId id) const { return index->RecordAt(id); }
+    // Fills the index from `text`; appends its entries to resultLog.
+    bool Parse();
+    ElementId ParseElements(MarkupScanner& scanner);
+    // The steps every edit takes: the text replacement, the walk that moves
+    // the elements behind a change, and linking a new record.
+    void ReplaceText(int32_t offset, int32_t count, const std::string& replacement);
+    void AdjustOffsets(ElementId id, int32_t delta);
+    void LinkElement(ElementId parentElement, ElementId sibling, ElementId added);
+    ElementRecord& EditRecord(ElementId id) { return index->RecordAt(id); }
 
     std::string text;        // the document, in the ANSI code page
     std::string resultLog;   // report entries of the last parse or file read

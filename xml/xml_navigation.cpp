@@ -49,6 +49,15 @@ void CXmlDocument::EnterElement() {
     nodeKind = currentId != 0 ? NodeElement : 0;
 }
 
+void CXmlDocument::Rewind() {
+    parentId = currentId = childId = 0;
+    nodeKind = nodeOffset = nodeLength = 0;
+}
+
+bool CXmlDocument::CurrentElementIsUnended() const {
+    return currentId != 0 && Record(currentId).Has(ElementRecord::Unended);
+}
+
 void CXmlDocument::LeaveElement() {
     if (parentId == 0) return;
     childId = currentId;

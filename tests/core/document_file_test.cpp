@@ -4,6 +4,7 @@
 #include "encoding/text_encoding.h"
 #include "platform/text_services.h"
 #include "temp_dir.h"
+#include "tests/core/xml_document_access.h"
 #include "xml/xml_document.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <string>
 
 namespace {
+
+using xmltest::Internals;
 
 bool Ansi936() { return textsvc::AnsiCodePage() == 936; }
 
@@ -176,15 +179,15 @@ TEST(LoadFromFile, ParsesAfterTheFileEntries) {
     const std::string path = dir.Write("doc.xml", "<a><b>x</b></a><c/>");
     CXmlDocument document;
     EXPECT_TRUE(document.LoadFromFile(path.c_str()));
-    EXPECT_EQ(document.text, "<a><b>x</b></a><c/>");
-    EXPECT_EQ(document.resultLog.rfind("<read encoding=\"UTF-8\" length=\"19\"/><converted_to encoding=\"\" length=\"19\"/>", 0), 0u)
-        << document.resultLog;
-    EXPECT_NE(document.resultLog.find("<root_has_sibling/>"), std::string::npos) << document.resultLog;
+    EXPECT_EQ(document.Text(), "<a><b>x</b></a><c/>");
+    EXPECT_EQ(document.ResultLog().rfind("<read encoding=\"UTF-8\" length=\"19\"/><converted_to encoding=\"\" length=\"19\"/>", 0), 0u)
+        << document.ResultLog();
+    EXPECT_NE(document.ResultLog().find("<root_has_sibling/>"), std::string::npos) << document.ResultLog();
     EXPECT_TRUE(document.FindElement("a"));
     document.EnterElement();
     EXPECT_TRUE(document.FindElement("b"));
     EXPECT_EQ(document.GetElementText(), "x");
-    EXPECT_EQ(document.flags, 0u);
+    EXPECT_EQ(document.Flags(), 0u);
 }
 
 TEST(LoadFromFile, RefusedInFileModeAndConsistentAfterAFailedRead) {
@@ -192,19 +195,19 @@ TEST(LoadFromFile, RefusedInFileModeAndConsistentAfterAFailedRead) {
     const std::string path = dir.Write("doc.xml", "<a/>");
     for (DocumentFlags mode : {FileRead, FileWrite}) {
         CXmlDocument document("<x/>");
-        document.flags = mode;
-        document.resultLog = "kept";
+        document.SetFlags(mode);
+        Internals(document).resultLog = "kept";
         EXPECT_FALSE(document.LoadFromFile(path.c_str()));
-        EXPECT_EQ(document.text, "<x/>");
-        EXPECT_EQ(document.resultLog, "kept");
-        EXPECT_EQ(document.flags, mode);
+        EXPECT_EQ(document.Text(), "<x/>");
+        EXPECT_EQ(document.ResultLog(), "kept");
+        EXPECT_EQ(document.Flags(), mode);
     }
 
     CXmlDocument document("<x><y/></x>");
     ASSERT_TRUE(document.FindElement("x"));
     EXPECT_FALSE(document.LoadFromFile(dir.File("missing.xml").c_str()));
-    EXPECT_EQ(document.text, "");
-    EXPECT_EQ(document.resultLog, FileErrorEntry(2));
+    EXPECT_EQ(document.Text(), "");
+    EXPECT_EQ(document.ResultLog(), FileErrorEntry(2));
     // The index agrees with the empty text: nothing is left to find.
     EXPECT_FALSE(document.FindElement("x"));
     EXPECT_FALSE(document.FindElement("y"));

@@ -297,7 +297,7 @@ TEST_F(StateFileLoader, WrittenFilesAreWellFormed) {
         EXPECT_EQ(EncodingNameToCodePage(GetDeclaredEncoding(file.c_str()).c_str()), int(page));
         EXPECT_EQ(CheckXmlCharacters(file, page), "");
         CXmlDocument document(file.c_str());
-        EXPECT_TRUE(document.IsWellFormed()) << document.resultLog;
+        EXPECT_TRUE(document.IsWellFormed()) << document.ResultLog();
 
         // Every record comes back, and what came back is written the same way.
         dir.Write(StateFileName, file);

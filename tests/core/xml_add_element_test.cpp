@@ -6,10 +6,13 @@
 #include <string>
 
 #include "platform/text_services.h"
+#include "tests/core/xml_document_access.h"
 #include "tests/core/xml_test_support.h"
 #include "xml/xml_document.h"
 
 namespace {
+
+using xmltest::Internals;
 
 using xmltest::CheckInvariants;
 using xmltest::ExpectIndexMatchesParse;
@@ -18,22 +21,22 @@ using xmltest::SnapshotInDocumentOrder;
 
 // Selects the element with this id as the current one, as navigation would.
 void Select(CXmlDocument& doc, ElementId id) {
-    doc.currentId = id;
-    doc.parentId = doc.Record(id).parent;
-    doc.childId = 0;
-    doc.nodeKind = NodeElement;
+    Internals(doc).currentId = id;
+    Internals(doc).parentId = doc.Record(id).parent;
+    Internals(doc).childId = 0;
+    Internals(doc).nodeKind = NodeElement;
 }
 
 TEST(AddElement, OnAnEmptyDocument) {
     CXmlDocument doc;
     EXPECT_TRUE(doc.AddElement("a", nullptr, 0));
-    EXPECT_EQ(doc.text, "<a/>\r\n");
+    EXPECT_EQ(doc.Text(), "<a/>\r\n");
     EXPECT_EQ(doc.Record(1).start, 0);
     EXPECT_EQ(doc.Record(1).length, 4);
     EXPECT_EQ(doc.Record(0).firstChild, 1);
     EXPECT_EQ(doc.Record(0).length, 6);
-    EXPECT_EQ(doc.currentId, 1);
-    EXPECT_EQ(doc.nodeKind, NodeElement);
+    EXPECT_EQ(Internals(doc).currentId, 1);
+    EXPECT_EQ(Internals(doc).nodeKind, NodeElement);
     ExpectIndexMatchesParse(doc);
 }
 
@@ -69,9 +72,9 @@ TEST(AddElement, PlacesTheElementBesideOrInsideTheCurrentOne) {
         CXmlDocument doc(c.text);
         Select(doc, c.current);
         ASSERT_TRUE(doc.AddElement("a", nullptr, c.flags)) << c.text;
-        EXPECT_EQ(doc.text, c.result) << c.text;
-        const ElementRecord& added = doc.Record(doc.nextFreeId - 1);
-        EXPECT_EQ(doc.text.compare(size_t(added.start), 2, "<a"), 0) << c.text;
+        EXPECT_EQ(doc.Text(), c.result) << c.text;
+        const ElementRecord& added = doc.Record(doc.ElementCount());
+        EXPECT_EQ(doc.Text().compare(size_t(added.start), 2, "<a"), 0) << c.text;
         ExpectIndexMatchesParse(doc);
     }
 }
@@ -79,36 +82,36 @@ TEST(AddElement, PlacesTheElementBesideOrInsideTheCurrentOne) {
 TEST(AddElement, GivesAnUnendedParentItsEndTag) {
     CXmlDocument doc;
     ASSERT_TRUE(doc.AddElement("a", nullptr, InsertStartTagOnly));
-    EXPECT_EQ(doc.text, "<a>\r\n");
+    EXPECT_EQ(doc.Text(), "<a>\r\n");
     const ElementRecord& a = doc.Record(1);
     EXPECT_EQ(a.length, 3);
     EXPECT_EQ(a.StartTagLength(), 3);
     EXPECT_EQ(a.EndTagLength(), 0);
     EXPECT_TRUE(a.Has(ElementRecord::Unended));
     ASSERT_TRUE(doc.AddElement("c", nullptr, InsertAsChild));
-    EXPECT_EQ(doc.text, "<a>\r\n<c/>\r\n</a>\r\n");
+    EXPECT_EQ(doc.Text(), "<a>\r\n<c/>\r\n</a>\r\n");
     EXPECT_FALSE(doc.Record(1).Has(ElementRecord::Unended));
     EXPECT_EQ(doc.Record(1).EndTagLength(), 4);
-    EXPECT_EQ(doc.currentId, 1);
-    EXPECT_EQ(doc.childId, 2);
+    EXPECT_EQ(Internals(doc).currentId, 1);
+    EXPECT_EQ(Internals(doc).childId, 2);
     ExpectIndexMatchesParse(doc);
 }
 
 TEST(AddElement, EscapesOrWrapsContent) {
     CXmlDocument doc;
     ASSERT_TRUE(doc.AddElement("a", "1<2", 0));
-    EXPECT_EQ(doc.text, "<a>1&lt;2</a>\r\n");
+    EXPECT_EQ(doc.Text(), "<a>1&lt;2</a>\r\n");
     EXPECT_EQ(doc.Record(1).length, 13);
     EXPECT_EQ(doc.Record(1).StartTagLength(), 3);
     EXPECT_EQ(doc.Record(1).EndTagLength(), 4);
 
     CXmlDocument cdata;
     ASSERT_TRUE(cdata.AddElement("a", "x]]>y", InsertCData));
-    EXPECT_EQ(cdata.text, "<a><![CDATA[x]]]]><![CDATA[>y]]></a>\r\n");
+    EXPECT_EQ(cdata.Text(), "<a><![CDATA[x]]]]><![CDATA[>y]]></a>\r\n");
 
     CXmlDocument kept;
     ASSERT_TRUE(kept.AddElement("a", "&amp; & \"q\"", EscapeKeepReferences | EscapeQuotes | InsertCompact));
-    EXPECT_EQ(kept.text, "<a>&amp; &amp; &quot;q&quot;</a>");
+    EXPECT_EQ(kept.Text(), "<a>&amp; &amp; &quot;q&quot;</a>");
     ExpectIndexMatchesParse(kept);
 }
 
@@ -117,16 +120,16 @@ TEST(AddElement, RefusalsChangeNothing) {
     EXPECT_FALSE(doc.AddElement("a", nullptr, InsertAsChild));
     Select(doc, 1);
     EXPECT_FALSE(doc.AddElement("a", "x", InsertStartTagOnly));
-    EXPECT_EQ(doc.text, "<r/>");
-    EXPECT_EQ(doc.nextFreeId, 2);
-    EXPECT_EQ(doc.currentId, 1);
+    EXPECT_EQ(doc.Text(), "<r/>");
+    EXPECT_EQ(Internals(doc).nextFreeId, 2);
+    EXPECT_EQ(Internals(doc).currentId, 1);
 }
 
 TEST(AddElement, MovesLaterSiblingsAndTheirDescendants) {
     CXmlDocument doc("<a/><b><c><d/></c></b>");
     Select(doc, 1);
     ASSERT_TRUE(doc.AddElement("n", nullptr, InsertCompact));
-    EXPECT_EQ(doc.text, "<a/><n/><b><c><d/></c></b>");
+    EXPECT_EQ(doc.Text(), "<a/><n/><b><c><d/></c></b>");
     EXPECT_EQ(doc.Record(2).start, 8);
     EXPECT_EQ(doc.Record(3).start, 11);
     EXPECT_EQ(doc.Record(4).start, 14);
@@ -137,8 +140,8 @@ TEST(AddElement, MovesLaterSiblingsAndTheirDescendants) {
 TEST(AddElement, GrowsTheIndexWhenItIsFull) {
     CXmlDocument doc;
     for (int i = 0; i < 100; ++i) ASSERT_TRUE(doc.AddElement("e", nullptr, InsertCompact));
-    EXPECT_EQ(doc.nextFreeId, 101);
-    EXPECT_GE(doc.index->size, 101);
+    EXPECT_EQ(Internals(doc).nextFreeId, 101);
+    EXPECT_GE(Internals(doc).index.size, 101);
     EXPECT_EQ(CheckInvariants(doc), "");
 }
 
@@ -156,12 +159,12 @@ TEST(AddElementLimits, RefusesWhatTheRecordCannotHold) {
     CXmlDocument parent(parentText.c_str());
     Select(parent, 1);
     EXPECT_FALSE(parent.AddElement("a", nullptr, InsertAsChild));
-    EXPECT_EQ(parent.text, parentText);
+    EXPECT_EQ(parent.Text(), parentText);
 
     const std::string hugeName(size_t(ElementRecord::MaxStartTagLength), 'h');
     CXmlDocument huge;
     EXPECT_FALSE(huge.AddElement(hugeName.c_str(), nullptr, 0));
-    EXPECT_EQ(huge.text, "");
+    EXPECT_EQ(huge.Text(), "");
 }
 
 // A lone lead byte at the end of a name or content would take the next byte
@@ -173,7 +176,7 @@ TEST(AddElementLimits, RefusesTextEndingInsideACharacter) {
         Select(doc, 1);
         EXPECT_FALSE(doc.AddElement("a", "x\xD6", InsertAsChild));
         EXPECT_FALSE(doc.AddElement("a\xD6", nullptr, InsertAsChild));
-        EXPECT_EQ(doc.text, "<r/>");
+        EXPECT_EQ(doc.Text(), "<r/>");
         EXPECT_TRUE(doc.AddElement("a", "x\xD6\xD0", InsertAsChild));
         ExpectIndexMatchesParse(doc);
     }
@@ -182,10 +185,10 @@ TEST(AddElementLimits, RefusesTextEndingInsideACharacter) {
 
 TEST(AddElementLimits, RefusesALevelBeyondTheField) {
     CXmlDocument doc("<r/>");
-    doc.Record(1).SetLevel(ElementRecord::MaxLevel);  // as deep as a record can say
+    Internals(doc).index.RecordAt(1).SetLevel(ElementRecord::MaxLevel);  // as deep as a record can say
     Select(doc, 1);
     EXPECT_FALSE(doc.AddElement("a", nullptr, InsertAsChild));
-    EXPECT_EQ(doc.text, "<r/>");
+    EXPECT_EQ(doc.Text(), "<r/>");
     EXPECT_TRUE(doc.AddElement("a", nullptr, 0));  // beside it is fine
 }
 

@@ -4,10 +4,13 @@
 
 #include <string>
 
+#include "tests/core/xml_document_access.h"
 #include "tests/core/xml_test_support.h"
 #include "xml/xml_document.h"
 
 namespace {
+
+using xmltest::Internals;
 
 TEST(ElementRecordFields, PackedFieldsStayApart) {
     ElementRecord r{};
@@ -29,50 +32,50 @@ TEST(ElementRecordFields, PackedFieldsStayApart) {
 
 TEST(Document, NewDocumentIsEmptyWithEightRecords) {
     CXmlDocument doc;
-    EXPECT_EQ(doc.text, "");
-    EXPECT_EQ(doc.resultLog, "");
-    EXPECT_EQ(doc.index->size, 8);
-    EXPECT_EQ(doc.nextFreeId, 1);
-    EXPECT_EQ(doc.flags, 0u);
+    EXPECT_EQ(doc.Text(), "");
+    EXPECT_EQ(doc.ResultLog(), "");
+    EXPECT_EQ(Internals(doc).index.size, 8);
+    EXPECT_EQ(Internals(doc).nextFreeId, 1);
+    EXPECT_EQ(doc.Flags(), 0u);
     const ElementRecord& r = doc.Record(0);
     EXPECT_EQ(r.start | r.length | int32_t(r.tagLengths | r.levelFlags) | r.parent | r.firstChild | r.nextSibling |
                   r.prevSibling,
               0);
     EXPECT_FALSE(doc.SetDocumentText(nullptr));
-    EXPECT_EQ(doc.index->size, 8);
+    EXPECT_EQ(Internals(doc).index.size, 8);
 }
 
 TEST(Document, FileModesRefuseNewText) {
     for (DocumentFlags mode : {FileRead, FileWrite}) {
         CXmlDocument doc("<a/>");
-        doc.flags = mode;
-        doc.resultLog = "kept";
+        doc.SetFlags(mode);
+        Internals(doc).resultLog = "kept";
         EXPECT_FALSE(doc.SetDocumentText("<b/>"));
         EXPECT_FALSE(doc.SetDocumentText(nullptr));
-        EXPECT_EQ(doc.text, "<a/>");
-        EXPECT_EQ(doc.resultLog, "kept");
+        EXPECT_EQ(doc.Text(), "<a/>");
+        EXPECT_EQ(doc.ResultLog(), "kept");
         EXPECT_EQ(doc.Record(1).length, 4);
     }
 }
 
 TEST(Document, SetDocumentTextCopiesUpToTheNulAndEmptiesTheLog) {
     CXmlDocument doc("<a><b/>");
-    EXPECT_NE(doc.resultLog, "");
+    EXPECT_NE(doc.ResultLog(), "");
     const char withNul[] = "<x/>\0<y/>";
     EXPECT_TRUE(doc.SetDocumentText(withNul));
-    EXPECT_EQ(doc.text, "<x/>");
-    EXPECT_EQ(doc.resultLog, "");
+    EXPECT_EQ(doc.Text(), "<x/>");
+    EXPECT_EQ(doc.ResultLog(), "");
 }
 
 TEST(Document, PresizesOneRecordPer64Bytes) {
     const std::string text(64 * 100, ' ');
     CXmlDocument doc(text.c_str());
-    EXPECT_EQ(doc.index->size, 108);
+    EXPECT_EQ(Internals(doc).index.size, 108);
     // A shorter text keeps the larger index; only no text releases it.
     EXPECT_FALSE(doc.SetDocumentText("<a/><b/>"));
-    EXPECT_EQ(doc.index->size, 108);
+    EXPECT_EQ(Internals(doc).index.size, 108);
     doc.SetDocumentText(nullptr);
-    EXPECT_EQ(doc.index->size, 8);
+    EXPECT_EQ(Internals(doc).index.size, 8);
 }
 
 TEST(ElementIndexGrowth, AtMostOneSegmentPerCall) {
@@ -126,9 +129,9 @@ TEST(ElementIndexGrowth, ManyElementsUseTheSecondSegment) {
     text += "</r>";
     CXmlDocument doc(text.c_str());
     EXPECT_TRUE(doc.IsWellFormed());
-    EXPECT_EQ(doc.nextFreeId, 70002);
-    EXPECT_GE(doc.index->size, 70002);
-    EXPECT_EQ(doc.index->size >> 16, 1);
+    EXPECT_EQ(Internals(doc).nextFreeId, 70002);
+    EXPECT_GE(Internals(doc).index.size, 70002);
+    EXPECT_EQ(Internals(doc).index.size >> 16, 1);
     // Element 65536 is slot 0 of segment 1: the 65,535th <e/>.
     EXPECT_EQ(doc.Record(65536).start, 3 + 4 * 65534);
     EXPECT_EQ(doc.Record(0x10000 + 1).prevSibling, 0x10000);

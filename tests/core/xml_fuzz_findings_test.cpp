@@ -5,10 +5,13 @@
 #include <string>
 
 #include "platform/text_services.h"
+#include "tests/core/xml_document_access.h"
 #include "tests/core/xml_test_support.h"
 #include "xml/xml_document.h"
 
 namespace {
+
+using xmltest::Internals;
 
 using xmltest::CheckInvariants;
 using xmltest::ExpectIndexMatchesParse;
@@ -48,7 +51,7 @@ TEST_F(FuzzFindings, ChildOfAnEmptyTagEndingInSeveralSlashes) {
         ASSERT_TRUE(doc.IsWellFormed());
         ASSERT_TRUE(doc.FindElement(nullptr));
         ASSERT_TRUE(doc.AddElement("a", nullptr, InsertAsChild));
-        EXPECT_EQ(doc.text, c.edited);
+        EXPECT_EQ(doc.Text(), c.edited);
         ExpectIndexMatchesParse(doc);
     }
 }
@@ -74,7 +77,7 @@ TEST_F(FuzzFindings, EndTagGivenToAChildlessParentClosesIt) {
             CXmlDocument doc(c.text);
             ASSERT_TRUE(doc.FindElement(nullptr));
             ASSERT_TRUE(doc.AddElement("a", nullptr, InsertAsChild));
-            EXPECT_EQ(doc.text, c.edited);
+            EXPECT_EQ(doc.Text(), c.edited);
             ExpectIndexMatchesParse(doc);
         }
     }
@@ -116,11 +119,11 @@ TEST_F(FuzzFindings, SetAttributeKeepsLooseStartTagsReadingTheSame) {
             CXmlDocument doc(c.text);
             ASSERT_TRUE(doc.IsWellFormed());
             ASSERT_TRUE(doc.FindElement(nullptr));
-            EXPECT_EQ(doc.SetAttribute(doc.currentId, c.name, c.value), c.edited != nullptr);
-            EXPECT_EQ(doc.text, c.edited ? c.edited : c.text);
+            EXPECT_EQ(doc.SetAttribute(Internals(doc).currentId, c.name, c.value), c.edited != nullptr);
+            EXPECT_EQ(doc.Text(), c.edited ? c.edited : c.text);
             ExpectIndexMatchesParse(doc);
             if (!c.edited) continue;
-            MarkupScanner scanner(doc.text.c_str(), 1);
+            MarkupScanner scanner(doc.Text().c_str(), 1);
             ASSERT_TRUE(scanner.FindAttribute(c.name));
             EXPECT_EQ(scanner.TokenText(), c.value);
         }
@@ -135,8 +138,8 @@ TEST_F(FuzzFindings, SetAttributeRefusesANameThatDoesNotReadBack) {
         SCOPED_TRACE(name);
         CXmlDocument doc("<e/>");
         ASSERT_TRUE(doc.FindElement(nullptr));
-        EXPECT_FALSE(doc.SetAttribute(doc.currentId, name, "x"));
-        EXPECT_EQ(doc.text, "<e/>");
+        EXPECT_FALSE(doc.SetAttribute(Internals(doc).currentId, name, "x"));
+        EXPECT_EQ(doc.Text(), "<e/>");
     }
 }
 
@@ -153,14 +156,14 @@ TEST_F(FuzzFindings, AddElementRefusesANameThatDoesNotReadAsItsTag) {
             ASSERT_TRUE(doc.FindElement(nullptr));
             EXPECT_FALSE(doc.AddElement(name, nullptr, flags | InsertAsChild));
             EXPECT_FALSE(doc.AddElement(name, "x", InsertAsChild));
-            EXPECT_EQ(doc.text, "<r/>");
+            EXPECT_EQ(doc.Text(), "<r/>");
         }
     }
     {
         CXmlDocument doc("<r/>");
         ASSERT_TRUE(doc.FindElement(nullptr));
         EXPECT_FALSE(doc.AddElement("a/", nullptr, InsertStartTagOnly | InsertAsChild));
-        EXPECT_EQ(doc.text, "<r/>");
+        EXPECT_EQ(doc.Text(), "<r/>");
     }
     for (const char* name : {"a=b", "a<b", "a'b", "a?b", "a b", "a/b", "a\tb"}) {
         SCOPED_TRACE(name);
@@ -181,13 +184,13 @@ TEST_F(FuzzFindings, AppendingBehindALoneLeadByteIsRefused) {
     ASSERT_TRUE(doc.IsWellFormed());
     EXPECT_FALSE(doc.AddElement("a", nullptr, 0));
     EXPECT_FALSE(doc.AddElement("a", nullptr, InsertCompact));
-    EXPECT_EQ(doc.text, "<M/>\xFB");
+    EXPECT_EQ(doc.Text(), "<M/>\xFB");
     ExpectIndexMatchesParse(doc);
     // Inside the document, or before the first element, it still works.
     ASSERT_TRUE(doc.FindElement(nullptr));
     EXPECT_TRUE(doc.AddElement("a", nullptr, InsertAsChild));
     ExpectIndexMatchesParse(doc);
-    doc.parentId = doc.currentId = doc.childId = 0;
+    Internals(doc).parentId = Internals(doc).currentId = Internals(doc).childId = 0;
     ASSERT_TRUE(doc.FindElement(nullptr));
     EXPECT_TRUE(doc.AddElement("b", nullptr, InsertBefore));
     ExpectIndexMatchesParse(doc);

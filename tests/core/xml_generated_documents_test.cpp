@@ -12,6 +12,7 @@
 
 #include "platform/text_services.h"
 #include "tests/core/guarded_page.h"
+#include "tests/core/xml_document_access.h"
 #include "tests/core/xml_test_support.h"
 #include "xml/ansi_characters.h"
 #include "xml/markup_scanner.h"
@@ -19,6 +20,8 @@
 #include "xml/xml_document.h"
 
 namespace {
+
+using xmltest::Internals;
 
 using xmltest::CheckInvariants;
 using xmltest::SnapshotInDocumentOrder;
@@ -141,7 +144,7 @@ TEST(GeneratedDocuments, ParseKeepsTheTreeInvariants) {
         for (int i = 0; i < 500; ++i) {
             const std::string text = generator.Document();
             CXmlDocument doc(text.c_str());
-            ASSERT_TRUE(doc.IsWellFormed()) << text << "\n" << doc.resultLog;
+            ASSERT_TRUE(doc.IsWellFormed()) << text << "\n" << doc.ResultLog();
             ASSERT_EQ(CheckInvariants(doc), "") << text;
         }
     });
@@ -257,7 +260,7 @@ std::vector<std::string> ReferenceRecords(const std::string& text, DocumentFlags
 
 std::vector<std::string> ParsedRecords(const CXmlDocument& doc) {
     std::vector<std::string> lines;
-    for (ElementId id = 1; id < doc.nextFreeId; ++id) lines.push_back(xmltest::DescribeRecord(doc, id));
+    for (ElementId id = 1; id < Internals(doc).nextFreeId; ++id) lines.push_back(xmltest::DescribeRecord(doc, id));
     return lines;
 }
 
@@ -358,9 +361,9 @@ TEST(GeneratedDocuments, MalformedTextsStillGiveAConsistentIndex) {
             ASSERT_EQ(CheckInvariants(doc), "") << text;
             ASSERT_EQ(ParsedRecords(doc), ReferenceRecords(text, 0)) << text;
             // Entries in the log are whole, and the log reads as a document.
-            CXmlDocument log(doc.resultLog.c_str());
-            ASSERT_EQ(CheckInvariants(log), "") << doc.resultLog;
-            ASSERT_FALSE(log.Record(0).Has(ElementRecord::IllFormed)) << doc.resultLog;
+            CXmlDocument log(doc.ResultLog().c_str());
+            ASSERT_EQ(CheckInvariants(log), "") << doc.ResultLog();
+            ASSERT_FALSE(log.Record(0).Has(ElementRecord::IllFormed)) << doc.ResultLog();
         }
     });
 }
@@ -379,13 +382,13 @@ TEST(GeneratedDocuments, BinaryNoiseParses) {
 // `expectSuccess` every call but the two plain refusals must succeed (on a
 // malformed start tag SetAttribute may refuse).
 std::string RandomEdit(Random& random, CXmlDocument& doc, bool expectSuccess = true) {
-    const int32_t elements = doc.nextFreeId - 1;
+    const int32_t elements = doc.ElementCount();
     if (random.Chance(25) && elements > 0) {
         const ElementId id = ElementId(1 + random.Next(uint32_t(elements)));
-        doc.currentId = id;
-        doc.parentId = doc.Record(id).parent;
-        doc.childId = 0;
-        doc.nodeKind = NodeElement;
+        Internals(doc).currentId = id;
+        Internals(doc).parentId = doc.Record(id).parent;
+        Internals(doc).childId = 0;
+        Internals(doc).nodeKind = NodeElement;
         const char* name = random.Pick(AttributeNames);
         const char* value = random.Pick(Values);
         const bool done = doc.SetAttribute(id, name, value);
@@ -396,27 +399,27 @@ std::string RandomEdit(Random& random, CXmlDocument& doc, bool expectSuccess = t
     }
     // A navigation position: beside an element, inside one (with or without
     // a child position), or before the first element of a level.
-    doc.childId = 0;
-    doc.nodeKind = NodeElement;
+    Internals(doc).childId = 0;
+    Internals(doc).nodeKind = NodeElement;
     const uint32_t where = elements > 0 ? random.Next(4) : 3;
     if (where <= 1) {
         const ElementId id = ElementId(1 + random.Next(uint32_t(elements)));
-        doc.currentId = id;
-        doc.parentId = doc.Record(id).parent;
+        Internals(doc).currentId = id;
+        Internals(doc).parentId = doc.Record(id).parent;
         if (where == 1 && doc.Record(id).firstChild != 0) {
             ElementId child = doc.Record(id).firstChild;
             for (uint32_t n = random.Next(4); n > 0 && doc.Record(child).nextSibling; --n)
                 child = doc.Record(child).nextSibling;
-            doc.childId = child;
+            Internals(doc).childId = child;
         }
     } else if (where == 2) {
-        doc.parentId = ElementId(1 + random.Next(uint32_t(elements)));
-        doc.currentId = 0;
-        doc.nodeKind = 0;
+        Internals(doc).parentId = ElementId(1 + random.Next(uint32_t(elements)));
+        Internals(doc).currentId = 0;
+        Internals(doc).nodeKind = 0;
     } else {
-        doc.parentId = 0;
-        doc.currentId = 0;
-        doc.nodeKind = 0;
+        Internals(doc).parentId = 0;
+        Internals(doc).currentId = 0;
+        Internals(doc).nodeKind = 0;
     }
     static const uint32_t FlagBits[] = {InsertCData,          InsertCompact,  InsertSpaceBeforeSlash,
                                         EscapeKeepReferences, InsertStartTagOnly, EscapeQuotes,
@@ -432,7 +435,7 @@ std::string RandomEdit(Random& random, CXmlDocument& doc, bool expectSuccess = t
     static int openCount = 0;
     const std::string name =
         (flags & InsertStartTagOnly) ? "open" + std::to_string(++openCount) : std::string(random.Pick(Names));
-    const bool refused = ((flags & InsertAsChild) && doc.currentId == 0) ||
+    const bool refused = ((flags & InsertAsChild) && Internals(doc).currentId == 0) ||
                          ((flags & InsertStartTagOnly) && content && *content);
     const bool added = doc.AddElement(name.c_str(), content, flags);
     if (expectSuccess) {
@@ -440,8 +443,8 @@ std::string RandomEdit(Random& random, CXmlDocument& doc, bool expectSuccess = t
     }
     char hexFlags[16];
     std::snprintf(hexFlags, sizeof hexFlags, "0x%X", flags);
-    return "AddElement(" + name + ", " + (content ? content : "null") + ", " + hexFlags + ") at parent " + std::to_string(doc.parentId) + " current " +
-           std::to_string(doc.currentId) + " child " + std::to_string(doc.childId);
+    return "AddElement(" + name + ", " + (content ? content : "null") + ", " + hexFlags + ") at parent " + std::to_string(Internals(doc).parentId) + " current " +
+           std::to_string(Internals(doc).currentId) + " child " + std::to_string(Internals(doc).childId);
 }
 
 TEST(GeneratedDocuments, EditsKeepTheIndexEqualToAFreshParse) {
@@ -456,10 +459,10 @@ TEST(GeneratedDocuments, EditsKeepTheIndexEqualToAFreshParse) {
             std::string history;
             for (int edit = 0; edit < 30; ++edit) {
                 history += RandomEdit(random, doc) + "\n";
-                ASSERT_EQ(CheckInvariants(doc), "") << history << doc.text;
-                CXmlDocument fresh(doc.text.c_str());
-                ASSERT_EQ(SnapshotInDocumentOrder(doc), SnapshotInDocumentOrder(fresh)) << history << doc.text;
-                ASSERT_EQ(doc.nextFreeId, fresh.nextFreeId);
+                ASSERT_EQ(CheckInvariants(doc), "") << history << doc.Text();
+                CXmlDocument fresh(doc.Text().c_str());
+                ASSERT_EQ(SnapshotInDocumentOrder(doc), SnapshotInDocumentOrder(fresh)) << history << doc.Text();
+                ASSERT_EQ(Internals(doc).nextFreeId, Internals(fresh).nextFreeId);
             }
         }
     });
@@ -476,7 +479,7 @@ TEST(GeneratedDocuments, EditsOnMalformedDocumentsKeepTheInvariants) {
             std::string history;
             for (int edit = 0; edit < 10; ++edit) {
                 history += RandomEdit(random, doc, false) + "\n";
-                ASSERT_EQ(CheckInvariants(doc), "") << history << doc.text;
+                ASSERT_EQ(CheckInvariants(doc), "") << history << doc.Text();
             }
         }
     });

@@ -1,5 +1,6 @@
 // Reading a document element by element: FindElement, EnterElement,
 // LeaveElement, GetElementText and GetElementName.
+#include "tests/core/xml_document_access.h"
 #include "xml/element_path.h"
 #include "xml/xml_document.h"
 
@@ -13,6 +14,8 @@
 
 namespace {
 
+using xmltest::Internals;
+
 bool Is936() { return textsvc::AnsiCodePage() == 936; }
 
 // The navigation members, to check that an operation left them alone.
@@ -25,19 +28,19 @@ struct Position {
     }
 };
 Position PositionOf(const CXmlDocument& d) {
-    return {d.parentId, d.currentId, d.childId, d.nodeKind, d.nodeOffset, d.nodeLength};
+    return {Internals(d).parentId, Internals(d).currentId, Internals(d).childId, Internals(d).nodeKind, Internals(d).nodeOffset, Internals(d).nodeLength};
 }
 std::ostream& operator<<(std::ostream& out, const Position& p) {
     return out << "parent " << p.parentId << " current " << p.currentId << " child " << p.childId
                << " kind " << p.nodeKind;
 }
 
-std::string CurrentName(const CXmlDocument& d) { return d.GetElementName(d.currentId); }
+std::string CurrentName(const CXmlDocument& d) { return d.GetElementName(Internals(d).currentId); }
 
 // The text of the one top-level element of `markup`, read with `flags`.
 std::string TextOf(const std::string& markup, DocumentFlags flags = 0) {
     CXmlDocument document;
-    document.flags = flags;
+    document.SetFlags(flags);
     document.SetDocumentText(markup.c_str());
     if (!document.FindElement(nullptr)) return "<not found>";
     return document.GetElementText();
@@ -124,7 +127,7 @@ TEST(Navigation, VisitsNestedElementsInDocumentOrder) {
     EXPECT_FALSE(d.FindElement("i"));
     d.LeaveElement();
     EXPECT_EQ(CurrentName(d), "s");
-    EXPECT_EQ(d.parentId, 0);
+    EXPECT_EQ(Internals(d).parentId, 0);
 }
 
 TEST(Navigation, TheSearchNeverGoesBack) {
@@ -133,9 +136,9 @@ TEST(Navigation, TheSearchNeverGoesBack) {
     ASSERT_TRUE(d.FindElement("r"));
     d.EnterElement();
     ASSERT_TRUE(d.FindElement("t"));
-    const ElementId t = d.currentId;
+    const ElementId t = Internals(d).currentId;
     ASSERT_TRUE(d.FindElement("p"));   // the p after t
-    EXPECT_GT(d.currentId, t);
+    EXPECT_GT(Internals(d).currentId, t);
     EXPECT_FALSE(d.FindElement("p"));
     EXPECT_FALSE(d.FindElement("t"));
     EXPECT_FALSE(d.FindElement(nullptr));
@@ -167,9 +170,9 @@ TEST(Navigation, NamesMatchWholeAndByTheFirstStepOfAPath) {
     // Predicates and further steps are accepted and not used: each of these
     // takes the next "a".
     for (const char* path : {"a[2]", "a/b", "a[@k='v']", "a/@k"}) {
-        const ElementId next = d.Record(d.currentId).nextSibling;
+        const ElementId next = d.Record(Internals(d).currentId).nextSibling;
         ASSERT_TRUE(d.FindElement(path)) << path;
-        EXPECT_EQ(d.currentId, next) << path;
+        EXPECT_EQ(Internals(d).currentId, next) << path;
     }
     const Position before = PositionOf(d);
     // Absolute, anywhere and invalid paths find nothing and move nothing.
@@ -181,7 +184,7 @@ TEST(Navigation, NamesMatchWholeAndByTheFirstStepOfAPath) {
     EXPECT_TRUE(d.FindElement("x"));
     EXPECT_TRUE(d.FindElement("a"));
     EXPECT_FALSE(d.FindElement("X"));
-    d.flags |= IgnoreNameCase;
+    d.SetFlags(d.Flags() | IgnoreNameCase);
     EXPECT_TRUE(d.FindElement("a"));
     EXPECT_EQ(CurrentName(d), "A");
 }
@@ -196,7 +199,7 @@ TEST(Navigation, ElementNamesEndAtTheirDelimiters) {
     ASSERT_TRUE(d.FindElement("a"));
     EXPECT_EQ(CurrentName(d), "a");
     ASSERT_TRUE(d.FindElement("a"));   // passes over "ab"
-    EXPECT_EQ(d.Record(d.currentId).length, 4);
+    EXPECT_EQ(d.Record(Internals(d).currentId).length, 4);
     EXPECT_FALSE(d.FindElement("a"));
 }
 
@@ -213,8 +216,8 @@ TEST(Navigation, EnterAndLeaveMoveOnlyWhereThereIsSomewhereToGo) {
     d.LeaveElement();
     EXPECT_EQ(CurrentName(d), "r");
     d.EnterElement();
-    EXPECT_EQ(d.currentId, 0);   // before the first child
-    EXPECT_EQ(d.nodeKind, 0);
+    EXPECT_EQ(Internals(d).currentId, 0);   // before the first child
+    EXPECT_EQ(Internals(d).nodeKind, 0);
     const Position inside = PositionOf(d);
     d.EnterElement();            // nothing current: nothing happens
     EXPECT_EQ(PositionOf(d), inside);
@@ -222,14 +225,14 @@ TEST(Navigation, EnterAndLeaveMoveOnlyWhereThereIsSomewhereToGo) {
     d.EnterElement();
     ASSERT_TRUE(d.FindElement("b"));
     d.EnterElement();   // b has no children
-    EXPECT_EQ(d.currentId, 0);
+    EXPECT_EQ(Internals(d).currentId, 0);
     d.LeaveElement();   // back on b, and the search continues after it
     EXPECT_EQ(CurrentName(d), "b");
-    EXPECT_EQ(d.nodeKind, NodeElement);
+    EXPECT_EQ(Internals(d).nodeKind, NodeElement);
     EXPECT_FALSE(d.FindElement(nullptr));
     d.LeaveElement();
     EXPECT_EQ(CurrentName(d), "a");
-    EXPECT_EQ(d.childId, d.Record(d.currentId).firstChild);
+    EXPECT_EQ(Internals(d).childId, d.Record(Internals(d).currentId).firstChild);
     // Entering again goes back to the child that was left.
     d.EnterElement();
     EXPECT_EQ(CurrentName(d), "b");
@@ -250,14 +253,14 @@ TEST(Navigation, CrossesIntoTheSecondSegmentOfTheIndex) {
     ASSERT_TRUE(d.FindElement("r"));
     d.EnterElement();
     ASSERT_TRUE(d.FindElement("last"));   // passes 69,999 siblings
-    EXPECT_EQ(d.currentId, 70001);
-    EXPECT_EQ(d.currentId >> 16, 1);
+    EXPECT_EQ(Internals(d).currentId, 70001);
+    EXPECT_EQ(Internals(d).currentId >> 16, 1);
     EXPECT_EQ(d.GetElementText(), "x");
     EXPECT_EQ(d.GetElementName(70000), "e");
     d.LeaveElement();
     EXPECT_EQ(CurrentName(d), "r");
     d.EnterElement();
-    EXPECT_EQ(d.currentId, 70001);
+    EXPECT_EQ(Internals(d).currentId, 70001);
 }
 
 TEST(Navigation, FindsNothingWithoutElementsOrWhileWriting) {
@@ -268,9 +271,9 @@ TEST(Navigation, FindsNothingWithoutElementsOrWhileWriting) {
 
     CXmlDocument writing;
     writing.SetDocumentText("<r/>");
-    writing.flags |= FileWrite;
+    writing.SetFlags(writing.Flags() | FileWrite);
     EXPECT_FALSE(writing.FindElement("r"));
-    writing.flags &= ~FileWrite;
+    writing.SetFlags(writing.Flags() & ~FileWrite);
     EXPECT_TRUE(writing.FindElement("r"));
 }
 
@@ -348,7 +351,7 @@ TEST(ElementText, ReadingNeverMovesThePosition) {
     ASSERT_TRUE(d.FindElement("b"));
     const Position onB = PositionOf(d);
     EXPECT_EQ(d.GetElementText(), "2");
-    EXPECT_EQ(d.GetElementName(d.parentId), "r");
+    EXPECT_EQ(d.GetElementName(Internals(d).parentId), "r");
     EXPECT_EQ(PositionOf(d), onB);
 }
 
@@ -357,7 +360,7 @@ TEST(ElementName, ReadsTheStartTagName) {
     d.SetDocumentText("<r><a:b.c-d x='1'/><e\n/><f>t</f><g;h/></r>");
     EXPECT_EQ(d.GetElementName(0), "");
     std::vector<std::string> names;
-    for (ElementId id = 1; id < d.nextFreeId; ++id) names.push_back(d.GetElementName(id));
+    for (ElementId id = 1; id < Internals(d).nextFreeId; ++id) names.push_back(d.GetElementName(id));
     EXPECT_EQ(names, (std::vector<std::string>{"r", "a:b.c-d", "e", "f", "g"}));
 }
 
@@ -379,7 +382,7 @@ std::string RandomMarkup(std::mt19937& random) {
 // Depth first with FindElement, EnterElement and LeaveElement only.
 void WalkLevel(CXmlDocument& d, std::vector<ElementId>& visited) {
     while (d.FindElement(nullptr)) {
-        visited.push_back(d.currentId);
+        visited.push_back(Internals(d).currentId);
         d.EnterElement();
         WalkLevel(d, visited);
         d.LeaveElement();
@@ -395,9 +398,9 @@ TEST(Navigation, AWalkVisitsEveryElementInDocumentOrder) {
         std::vector<ElementId> visited;
         WalkLevel(d, visited);
         std::vector<ElementId> all;
-        for (ElementId id = 1; id < d.nextFreeId; ++id) all.push_back(id);
+        for (ElementId id = 1; id < Internals(d).nextFreeId; ++id) all.push_back(id);
         ASSERT_EQ(visited, all) << markup;
-        EXPECT_EQ(d.parentId, 0) << markup;
+        EXPECT_EQ(Internals(d).parentId, 0) << markup;
     }
 }
 
@@ -417,21 +420,21 @@ TEST(Navigation, RandomMovesKeepThePositionConsistent) {
                 case 3: d.LeaveElement(); break;
                 case 4: {
                     const std::string text = d.GetElementText();
-                    if (d.currentId != 0) {
-                        ASSERT_LE(text.size(), size_t(d.Record(d.currentId).length)) << markup;
+                    if (Internals(d).currentId != 0) {
+                        ASSERT_LE(text.size(), size_t(d.Record(Internals(d).currentId).length)) << markup;
                     }
                     break;
                 }
-                default: EXPECT_EQ(d.GetElementName(d.currentId).empty(), d.currentId == 0) << markup;
+                default: EXPECT_EQ(d.GetElementName(Internals(d).currentId).empty(), Internals(d).currentId == 0) << markup;
             }
-            ASSERT_EQ(d.nodeKind, d.currentId != 0 ? NodeElement : 0) << markup;
-            ASSERT_EQ(d.nodeOffset, 0);
-            ASSERT_EQ(d.nodeLength, 0);
-            if (d.currentId != 0) {
-                ASSERT_EQ(d.Record(d.currentId).parent, d.parentId) << markup;
+            ASSERT_EQ(Internals(d).nodeKind, Internals(d).currentId != 0 ? NodeElement : 0) << markup;
+            ASSERT_EQ(Internals(d).nodeOffset, 0);
+            ASSERT_EQ(Internals(d).nodeLength, 0);
+            if (Internals(d).currentId != 0) {
+                ASSERT_EQ(d.Record(Internals(d).currentId).parent, Internals(d).parentId) << markup;
             }
-            if (d.childId != 0) {
-                ASSERT_EQ(d.Record(d.childId).parent, d.currentId) << markup;
+            if (Internals(d).childId != 0) {
+                ASSERT_EQ(d.Record(Internals(d).childId).parent, Internals(d).currentId) << markup;
             }
         }
     }

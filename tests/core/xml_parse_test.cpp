@@ -6,18 +6,21 @@
 #include <vector>
 
 #include "tests/core/small_stack.h"
+#include "tests/core/xml_document_access.h"
 #include "tests/core/xml_test_support.h"
 #include "xml/xml_document.h"
 
 namespace {
+
+using xmltest::Internals;
 
 using xmltest::CheckInvariants;
 
 TEST(Parse, NestedAndEmptyElements) {
     CXmlDocument doc("<r><a/><b>x</b></r>");
     EXPECT_TRUE(doc.IsWellFormed());
-    EXPECT_EQ(doc.resultLog, "");
-    ASSERT_EQ(doc.nextFreeId, 4);
+    EXPECT_EQ(doc.ResultLog(), "");
+    ASSERT_EQ(Internals(doc).nextFreeId, 4);
     EXPECT_EQ(xmltest::DescribeRecord(doc, 1),
               "1: start=0 length=19 stl=3 etl=4 level=0 marks=0x80000 parent=0 first=2 next=0 prev=1");
     EXPECT_EQ(xmltest::DescribeRecord(doc, 2),
@@ -32,7 +35,7 @@ TEST(Parse, NestedAndEmptyElements) {
 TEST(Parse, UnendedInnerElementIsClosedAtItsStartTag) {
     CXmlDocument doc("<a><b></a>");
     EXPECT_FALSE(doc.IsWellFormed());
-    EXPECT_EQ(doc.resultLog, "<unended_start_tag tagname=\"b\" offset=\"3\" offset2=\"7\"/>");
+    EXPECT_EQ(doc.ResultLog(), "<unended_start_tag tagname=\"b\" offset=\"3\" offset2=\"7\"/>");
     EXPECT_EQ(xmltest::DescribeRecord(doc, 2),
               "2: start=3 length=3 stl=3 etl=0 level=1 marks=0x180000 parent=1 first=0 next=0 prev=2");
     EXPECT_EQ(doc.Record(1).length, 10);
@@ -44,7 +47,7 @@ TEST(Parse, UnendedInnerElementIsClosedAtItsStartTag) {
 TEST(Parse, UnendedElementsHandTheirChildrenToTheirParent) {
     CXmlDocument doc("<a><b><c>x</a>");
     EXPECT_FALSE(doc.IsWellFormed());
-    EXPECT_EQ(doc.resultLog,
+    EXPECT_EQ(doc.ResultLog(),
               "<unended_start_tag tagname=\"c\" offset=\"6\" offset2=\"11\"/>"
               "<unended_start_tag tagname=\"b\" offset=\"3\" offset2=\"11\"/>");
     const ElementRecord& a = doc.Record(1);
@@ -63,7 +66,7 @@ TEST(Parse, UnendedElementsHandTheirChildrenToTheirParent) {
 
 TEST(Parse, RepairsMoveWholeSubtreesUp) {
     CXmlDocument doc("<r><x><y><z/></y></r>");
-    EXPECT_EQ(doc.resultLog, "<unended_start_tag tagname=\"x\" offset=\"3\" offset2=\"18\"/>");
+    EXPECT_EQ(doc.ResultLog(), "<unended_start_tag tagname=\"x\" offset=\"3\" offset2=\"18\"/>");
     EXPECT_EQ(doc.Record(3).Level(), 1);  // y
     EXPECT_EQ(doc.Record(4).Level(), 2);  // z, still y's child
     EXPECT_EQ(doc.Record(4).parent, 3);
@@ -106,22 +109,22 @@ TEST(Parse, ReportsStructuralErrors) {
     for (const LogCase& c : cases) {
         CXmlDocument doc(c.text);
         EXPECT_EQ(doc.IsWellFormed(), c.wellFormed) << c.text;
-        EXPECT_EQ(doc.resultLog, c.log) << c.text;
+        EXPECT_EQ(doc.ResultLog(), c.log) << c.text;
         EXPECT_EQ(CheckInvariants(doc), "") << c.text;
     }
 }
 
 TEST(Parse, EscapesNamesInReports) {
     CXmlDocument doc("<a></a\"&<b>");
-    EXPECT_EQ(doc.resultLog, "<lone_end_tag tagname=\"a&quot;&amp;&lt;b\" offset=\"3\"/>"
+    EXPECT_EQ(doc.ResultLog(), "<lone_end_tag tagname=\"a&quot;&amp;&lt;b\" offset=\"3\"/>"
                              "<unended_start_tag tagname=\"a\" offset=\"0\" offset2=\"11\"/>");
 }
 
 TEST(Parse, IgnoreNameCaseMatchesEndTags) {
     CXmlDocument doc;
-    doc.flags = IgnoreNameCase;
+    doc.SetFlags(IgnoreNameCase);
     EXPECT_TRUE(doc.SetDocumentText("<a></A>"));
-    EXPECT_EQ(doc.resultLog, "");
+    EXPECT_EQ(doc.ResultLog(), "");
 }
 
 // An end tag closes the innermost element only when it repeats the whole
@@ -152,12 +155,12 @@ TEST(Parse, EndTagsMatchTheWholeNameAtEveryLength) {
                 const std::string text = "<r><" + name + ">x" + variant.endTag + after;
                 CXmlDocument exact(text.c_str());
                 CXmlDocument folding;
-                folding.flags = IgnoreNameCase;
+                folding.SetFlags(IgnoreNameCase);
                 folding.SetDocumentText(text.c_str());
                 SCOPED_TRACE(text);
                 EXPECT_EQ(exact.Record(2).EndTagLength() != 0, variant.closes);
                 EXPECT_EQ(xmltest::SnapshotInDocumentOrder(exact), xmltest::SnapshotInDocumentOrder(folding));
-                EXPECT_EQ(exact.resultLog, folding.resultLog);
+                EXPECT_EQ(exact.ResultLog(), folding.ResultLog());
                 EXPECT_EQ(CheckInvariants(exact), "");
             }
         }
@@ -166,16 +169,16 @@ TEST(Parse, EndTagsMatchTheWholeNameAtEveryLength) {
 
 TEST(Parse, ClearsNavigationAndReusesRecords) {
     CXmlDocument doc("<r><a/><b/></r>");
-    doc.parentId = 1;
-    doc.currentId = 3;
-    doc.childId = 2;
-    doc.nodeKind = NodeElement;
+    Internals(doc).parentId = 1;
+    Internals(doc).currentId = 3;
+    Internals(doc).childId = 2;
+    Internals(doc).nodeKind = NodeElement;
     EXPECT_TRUE(doc.SetDocumentText("<s/>"));
-    EXPECT_EQ(doc.parentId, 0);
-    EXPECT_EQ(doc.currentId, 0);
-    EXPECT_EQ(doc.childId, 0);
-    EXPECT_EQ(doc.nodeKind, 0);
-    EXPECT_EQ(doc.nextFreeId, 2);
+    EXPECT_EQ(Internals(doc).parentId, 0);
+    EXPECT_EQ(Internals(doc).currentId, 0);
+    EXPECT_EQ(Internals(doc).childId, 0);
+    EXPECT_EQ(Internals(doc).nodeKind, 0);
+    EXPECT_EQ(Internals(doc).nextFreeId, 2);
     EXPECT_EQ(doc.Record(0).firstChild, 1);
     EXPECT_EQ(doc.Record(1).length, 4);
 }
@@ -183,12 +186,12 @@ TEST(Parse, ClearsNavigationAndReusesRecords) {
 TEST(Parse, IsWellFormedUnderFileModes) {
     CXmlDocument doc("<a/><b/>");
     EXPECT_FALSE(doc.IsWellFormed());
-    doc.flags = FileRead;  // only IllFormed counts
+    doc.SetFlags(FileRead);  // only IllFormed counts
     EXPECT_TRUE(doc.IsWellFormed());
-    doc.flags = FileWrite;
+    doc.SetFlags(FileWrite);
     EXPECT_TRUE(doc.IsWellFormed());
     CXmlDocument broken("<a><b></a>");
-    broken.flags = FileRead;
+    broken.SetFlags(FileRead);
     EXPECT_FALSE(broken.IsWellFormed());
 }
 
@@ -198,8 +201,8 @@ TEST(Parse, TheResultLogStopsGrowingPastItsLimit) {
     text += "</r>";
     CXmlDocument doc(text.c_str());
     EXPECT_FALSE(doc.IsWellFormed());
-    EXPECT_GE(doc.resultLog.size(), 1000u);
-    EXPECT_LT(doc.resultLog.size(), 1100u);
+    EXPECT_GE(doc.ResultLog().size(), 1000u);
+    EXPECT_LT(doc.ResultLog().size(), 1100u);
     EXPECT_EQ(CheckInvariants(doc), "");
 }
 
@@ -209,9 +212,9 @@ TEST(ParseLimits, StartTagTooLongForTheRecordIsNoElement) {
     std::string big = "<r><a v='" + std::string(ElementRecord::MaxStartTagLength, 'x') + "'>t</a><b/></r>";
     CXmlDocument doc(big.c_str());
     EXPECT_FALSE(doc.IsWellFormed());
-    EXPECT_EQ(doc.resultLog, "<start_tag_too_long offset=\"3\"/><lone_end_tag tagname=\"a\" offset=\"" +
+    EXPECT_EQ(doc.ResultLog(), "<start_tag_too_long offset=\"3\"/><lone_end_tag tagname=\"a\" offset=\"" +
                                  std::to_string(big.size() - 12) + "\"/>");
-    ASSERT_EQ(doc.nextFreeId, 3);  // r and b
+    ASSERT_EQ(Internals(doc).nextFreeId, 3);  // r and b
     EXPECT_EQ(doc.Record(1).length, int32_t(big.size()));
     EXPECT_EQ(CheckInvariants(doc), "");
 
@@ -228,7 +231,7 @@ TEST(ParseLimits, EndTagTooLongForTheRecordClosesNothing) {
     std::string text = "<r><a></a" + padding + "></r>";  // end tag of 1024 bytes
     CXmlDocument doc(text.c_str());
     EXPECT_FALSE(doc.IsWellFormed());
-    EXPECT_EQ(doc.resultLog, "<end_tag_too_long offset=\"6\"/><unended_start_tag tagname=\"a\" offset=\"3\" offset2=\"" +
+    EXPECT_EQ(doc.ResultLog(), "<end_tag_too_long offset=\"6\"/><unended_start_tag tagname=\"a\" offset=\"3\" offset2=\"" +
                                  std::to_string(text.size() - 3) + "\"/>");
     EXPECT_TRUE(doc.Record(2).Has(ElementRecord::Unended));
     EXPECT_EQ(CheckInvariants(doc), "");
@@ -246,9 +249,9 @@ TEST(ParseLimits, NestingDeeperThanTheLevelFieldIsNotIndexed) {
     for (int i = 0; i < depth; ++i) text += "</e>";
     CXmlDocument doc(text.c_str());
     EXPECT_FALSE(doc.IsWellFormed());
-    EXPECT_EQ(doc.resultLog, "<nesting_too_deep offset=\"" + std::to_string(3 * 65536) + "\"/>" +
+    EXPECT_EQ(doc.ResultLog(), "<nesting_too_deep offset=\"" + std::to_string(3 * 65536) + "\"/>" +
                                  "<lone_end_tag tagname=\"e\" offset=\"" + std::to_string(text.size() - 4) + "\"/>");
-    EXPECT_EQ(doc.nextFreeId, 65537);
+    EXPECT_EQ(Internals(doc).nextFreeId, 65537);
     EXPECT_EQ(doc.Record(65536).Level(), 65535);
     EXPECT_EQ(CheckInvariants(doc), "");
 }
@@ -282,7 +285,7 @@ TEST(ParseLimits, DeepestNestingNeedsNoStackByDepth) {
         CXmlDocument unended(open.c_str());
         unendedRepaired = !unended.IsWellFormed() && unended.Record(depth).Has(ElementRecord::Unended) &&
                           unended.Record(depth).Level() == 0;
-        unendedLog = unended.resultLog.substr(0, 60);
+        unendedLog = unended.ResultLog().substr(0, 60);
         problems += CheckInvariants(unended);
     });
     ASSERT_TRUE(ran);

@@ -79,7 +79,7 @@ TEST(LogResult, ManyEntriesStayFlatAndInOrder) {
     std::string log;
     for (int i = 0; i < 40; ++i) CXmlDocument::LogResult(log, "e", nullptr, LogNumber, i, -1);
     CXmlDocument entries(log.c_str());
-    EXPECT_EQ(entries.resultLog, "<root_has_sibling/>");
+    EXPECT_EQ(entries.ResultLog(), "<root_has_sibling/>");
     int count = 0;
     for (ElementId id = entries.Record(0).firstChild; id; id = entries.Record(id).nextSibling) ++count;
     EXPECT_EQ(count, 40);

@@ -5,37 +5,40 @@
 #include <string>
 
 #include "platform/text_services.h"
+#include "tests/core/xml_document_access.h"
 #include "tests/core/xml_test_support.h"
 #include "xml/xml_document.h"
 
 namespace {
 
+using xmltest::Internals;
+
 using xmltest::CheckInvariants;
 using xmltest::SnapshotInDocumentOrder;
 
 void Select(CXmlDocument& doc, ElementId id) {
-    doc.currentId = id;
-    doc.parentId = doc.Record(id).parent;
-    doc.childId = 0;
-    doc.nodeKind = NodeElement;
+    Internals(doc).currentId = id;
+    Internals(doc).parentId = doc.Record(id).parent;
+    Internals(doc).childId = 0;
+    Internals(doc).nodeKind = NodeElement;
 }
 
 void ExpectIndexMatchesParse(const CXmlDocument& edited) {
-    EXPECT_EQ(CheckInvariants(edited), "") << edited.text;
-    CXmlDocument fresh(edited.text.c_str());
-    EXPECT_EQ(SnapshotInDocumentOrder(edited), SnapshotInDocumentOrder(fresh)) << edited.text;
+    EXPECT_EQ(CheckInvariants(edited), "") << edited.Text();
+    CXmlDocument fresh(edited.Text().c_str());
+    EXPECT_EQ(SnapshotInDocumentOrder(edited), SnapshotInDocumentOrder(fresh)) << edited.Text();
 }
 
 TEST(SetAttribute, AppendsThenReplaces) {
     CXmlDocument doc("<a/>");
     Select(doc, 1);
     ASSERT_TRUE(doc.SetAttribute(1, "x", "1"));
-    EXPECT_EQ(doc.text, "<a x=\"1\"/>");
+    EXPECT_EQ(doc.Text(), "<a x=\"1\"/>");
     ASSERT_TRUE(doc.SetAttribute(1, "y", "2"));
-    EXPECT_EQ(doc.text, "<a x=\"1\" y=\"2\"/>");
+    EXPECT_EQ(doc.Text(), "<a x=\"1\" y=\"2\"/>");
     const int32_t before = doc.Record(1).StartTagLength();
     ASSERT_TRUE(doc.SetAttribute(1, "x", "22"));
-    EXPECT_EQ(doc.text, "<a x=\"22\" y=\"2\"/>");
+    EXPECT_EQ(doc.Text(), "<a x=\"22\" y=\"2\"/>");
     EXPECT_EQ(doc.Record(1).StartTagLength(), before + 1);
     EXPECT_EQ(doc.Record(1).length, before + 1);
     ExpectIndexMatchesParse(doc);
@@ -73,7 +76,7 @@ TEST(SetAttribute, WritesDoubleQuotedEscapedValues) {
         CXmlDocument doc(c.text);
         Select(doc, 1);
         EXPECT_TRUE(doc.SetAttribute(1, c.name, c.value)) << c.text;
-        EXPECT_EQ(doc.text, c.result) << c.text;
+        EXPECT_EQ(doc.Text(), c.result) << c.text;
         ExpectIndexMatchesParse(doc);
     }
 }
@@ -91,7 +94,7 @@ TEST(SetAttribute, MovesDescendantsAndLaterElementsAndGrowsAncestors) {
     EXPECT_EQ(doc.Record(4).start, qStart + inserted);
     EXPECT_EQ(doc.Record(2).length, pLength + inserted);
     EXPECT_EQ(doc.Record(1).length, sLength + inserted);
-    EXPECT_EQ(doc.Record(0).length, int32_t(doc.text.size()));
+    EXPECT_EQ(doc.Record(0).length, int32_t(doc.Text().size()));
     ExpectIndexMatchesParse(doc);
 }
 
@@ -99,10 +102,10 @@ TEST(SetAttribute, AnyElementMayBeAddressedAndNavigationStays) {
     CXmlDocument doc("<r><a/><b/></r>");
     Select(doc, 2);
     ASSERT_TRUE(doc.SetAttribute(3, "k", "v"));
-    EXPECT_EQ(doc.text, "<r><a/><b k=\"v\"/></r>");
-    EXPECT_EQ(doc.currentId, 2);
+    EXPECT_EQ(doc.Text(), "<r><a/><b k=\"v\"/></r>");
+    EXPECT_EQ(Internals(doc).currentId, 2);
     doc.SetAttribute("n", -5);
-    EXPECT_EQ(doc.text, "<r><a n=\"-5\"/><b k=\"v\"/></r>");
+    EXPECT_EQ(doc.Text(), "<r><a n=\"-5\"/><b k=\"v\"/></r>");
     ExpectIndexMatchesParse(doc);
 }
 
@@ -114,7 +117,7 @@ TEST(SetAttribute, RefusesWithoutASelectedElement) {
     EXPECT_FALSE(doc.SetAttribute(0, "a", "2"));
     EXPECT_FALSE(doc.SetAttribute(2, "a", "2"));   // no such element
     EXPECT_FALSE(doc.SetAttribute(-1, "a", "2"));
-    EXPECT_EQ(doc.text, "<r a='1'/>");
+    EXPECT_EQ(doc.Text(), "<r a='1'/>");
 }
 
 TEST(SetAttribute, NeverWritesOutsideTheStartTag) {
@@ -125,7 +128,7 @@ TEST(SetAttribute, NeverWritesOutsideTheStartTag) {
     Select(doc, 1);
     EXPECT_FALSE(doc.SetAttribute(1, "y", "2"));
     EXPECT_FALSE(doc.SetAttribute(1, "z", "2"));
-    EXPECT_EQ(doc.text, text);
+    EXPECT_EQ(doc.Text(), text);
 }
 
 TEST(SetAttribute, RefusesAValueEndingInsideACharacter) {
@@ -134,7 +137,7 @@ TEST(SetAttribute, RefusesAValueEndingInsideACharacter) {
         CXmlDocument doc("<a/>");
         Select(doc, 1);
         EXPECT_FALSE(doc.SetAttribute(1, "x", "v\xD6"));  // would swallow the closing quote
-        EXPECT_EQ(doc.text, "<a/>");
+        EXPECT_EQ(doc.Text(), "<a/>");
         EXPECT_TRUE(doc.SetAttribute(1, "x", "v\xD6\xD0"));
         ExpectIndexMatchesParse(doc);
     }
@@ -146,7 +149,7 @@ TEST(SetAttribute, RefusesAStartTagTooLongForTheRecord) {
     Select(doc, 1);
     const std::string value(size_t(ElementRecord::MaxStartTagLength) - 8, 'v');  // 4 + 5 + value bytes
     EXPECT_FALSE(doc.SetAttribute(1, "x", value.c_str()));
-    EXPECT_TRUE(doc.text == "<a/>");
+    EXPECT_TRUE(doc.Text() == "<a/>");
     EXPECT_TRUE(doc.SetAttribute(1, "x", value.substr(1).c_str()));
     EXPECT_EQ(doc.Record(1).StartTagLength(), ElementRecord::MaxStartTagLength);
     EXPECT_EQ(CheckInvariants(doc), "");

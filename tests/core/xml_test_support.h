@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/core/xml_document_access.h"
 #include "xml/xml_document.h"
 
 namespace xmltest {
@@ -29,7 +30,7 @@ inline std::string DescribeRecord(const CXmlDocument& doc, ElementId id) {
 // ids inside the lines are replaced by document-order positions.
 inline std::vector<std::string> SnapshotInDocumentOrder(const CXmlDocument& doc) {
     std::vector<ElementId> order;
-    std::vector<int32_t> position(size_t(doc.nextFreeId), 0);
+    std::vector<int32_t> position(size_t(Internals(doc).nextFreeId), 0);
     ElementId c = doc.Record(0).firstChild;
     while (c != 0) {
         position[size_t(c)] = int32_t(order.size()) + 1;
@@ -62,13 +63,13 @@ inline std::vector<std::string> SnapshotInDocumentOrder(const CXmlDocument& doc)
 // Returns an empty string when they hold, else the first violation.
 inline std::string CheckInvariants(const CXmlDocument& doc) {
     std::ostringstream problem;
-    const int32_t count = doc.nextFreeId;
-    if (count < 1 || count > doc.index->size) return "nextFreeId out of range";
+    const int32_t count = Internals(doc).nextFreeId;
+    if (count < 1 || count > Internals(doc).index.size) return "nextFreeId out of range";
     const ElementRecord& root = doc.Record(0);
     if (root.start != 0 || root.tagLengths != 0 || root.parent != 0 || root.nextSibling != 0 ||
         root.prevSibling != 0 || (root.levelFlags & ~ElementRecord::IllFormed) != 0)
         return "record 0 holds more than length, firstChild and IllFormed";
-    if (root.length != int32_t(doc.text.size())) return "record 0 length differs from the text length";
+    if (root.length != int32_t(doc.Text().size())) return "record 0 length differs from the text length";
     std::vector<int> seen(size_t(count), 0);
     // Walk every child list from its parent.
     std::vector<ElementId> parents{0};
@@ -94,13 +95,13 @@ inline std::string CheckInvariants(const CXmlDocument& doc) {
             if (p == 0 && r.Level() != 0) return "top-level element with a level";
             if (r.StartTagLength() + r.EndTagLength() > r.length) return "tags longer than " + std::to_string(c);
             if (r.start < lastEnd) return "element " + std::to_string(c) + " overlaps what precedes it";
-            if (r.start < 0 || int64_t(r.start) + r.length > int64_t(doc.text.size()))
+            if (r.start < 0 || int64_t(r.start) + r.length > int64_t(doc.Text().size()))
                 return "element " + std::to_string(c) + " outside the text";
-            if (doc.text[size_t(r.start)] != '<') return "element " + std::to_string(c) + " does not start at '<'";
-            if (doc.text[size_t(r.start + r.StartTagLength() - 1)] != '>')
+            if (doc.Text()[size_t(r.start)] != '<') return "element " + std::to_string(c) + " does not start at '<'";
+            if (doc.Text()[size_t(r.start + r.StartTagLength() - 1)] != '>')
                 return "start tag of " + std::to_string(c) + " does not end at '>'";
-            if (r.EndTagLength() > 0 && (doc.text.compare(size_t(r.start + r.length - r.EndTagLength()), 2, "</") != 0 ||
-                                         doc.text[size_t(r.start + r.length - 1)] != '>'))
+            if (r.EndTagLength() > 0 && (doc.Text().compare(size_t(r.start + r.length - r.EndTagLength()), 2, "</") != 0 ||
+                                         doc.Text()[size_t(r.start + r.length - 1)] != '>'))
                 return "end tag of " + std::to_string(c) + " misplaced";
             if (r.Has(ElementRecord::Unended) && (r.EndTagLength() != 0 || r.length != r.StartTagLength()))
                 return "unended element " + std::to_string(c) + " covers more than its start tag";
@@ -123,9 +124,9 @@ inline std::string CheckInvariants(const CXmlDocument& doc) {
 
 // The edited index must describe the edited text as a parse would.
 inline void ExpectIndexMatchesParse(const CXmlDocument& edited) {
-    EXPECT_EQ(CheckInvariants(edited), "") << edited.text;
-    CXmlDocument fresh(edited.text.c_str());
-    EXPECT_EQ(SnapshotInDocumentOrder(edited), SnapshotInDocumentOrder(fresh)) << edited.text;
+    EXPECT_EQ(CheckInvariants(edited), "") << edited.Text();
+    CXmlDocument fresh(edited.Text().c_str());
+    EXPECT_EQ(SnapshotInDocumentOrder(edited), SnapshotInDocumentOrder(fresh)) << edited.Text();
 }
 
 }  // namespace xmltest
