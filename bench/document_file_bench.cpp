@@ -5,6 +5,7 @@
 #include "encoding/text_encoding.h"
 #include "platform/text_services.h"
 #include "trayicons/tray_icon_state.h"
+#include "xml/read_text_file.h"
 
 #include <chrono>
 #include <cstdio>

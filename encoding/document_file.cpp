@@ -1,12 +1,12 @@
 // Reading a document file: byte-order mark, declared or detected encoding,
-// NUL removal, byte swapping and conversion into the working encoding.
+// NUL removal, byte swapping and conversion into the working encoding. The
+// declared encoding is found by the caller's reader of markup.
 #include "encoding/document_file.h"
 
 #include "encoding/text_encoding.h"
 #include "platform/file_error.h"
 #include "platform/open_for_reading.h"
 #include "platform/text_services.h"
-#include "xml/xml_document.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -22,7 +22,7 @@ struct ByteOrderMark {
     const char* bytes;
     int32_t length;
     const char* encoding;
-    DocumentFlags flag;
+    FileFlags flag;
 };
 
 // Tested in this order.
@@ -31,8 +31,6 @@ const ByteOrderMark ByteOrderMarkTable[] = {
     {"\xFF\xFE", 2, "UTF-16LE", FileUtf16Le},
     {"\xFE\xFF", 2, "UTF-16BE", FileUtf16Be},
 };
-
-constexpr DocumentFlags ByteOrderMarkFlags = FileUtf16Le | FileUtf8Bom | FileUtf16Be;
 
 // The file's size with 64-bit positions, so that a file of 2 GB or more is
 // seen as such instead of wrapping; -1 when it cannot be measured.
@@ -58,10 +56,6 @@ int32_t SourceUnitBytes(const char* encodingName) {
     }
 }
 
-void LogRead(std::string& report, const std::string& encoding, int32_t length) {
-    CXmlDocument::LogResult(report, "read", encoding.c_str(), LogEncoding | LogLength, length, -1);
-}
-
 }  // namespace
 
 DocumentFile::~DocumentFile() {
@@ -74,9 +68,12 @@ bool DocumentFile::ReportError(unsigned errorNumber) {
     if (message.size() + 3 > MessageBufferBytes) message.clear();
     const size_t lineEnd = message.find_first_of("\r\n");
     if (lineEnd != std::string::npos) message.resize(lineEnd);
-    CXmlDocument::LogResult(report, "file_error", message.c_str(), LogMessage | LogNumber,
-                            int32_t(errorNumber), -1);
+    Record(FileEvent::FileError, int32_t(errorNumber), message);
     return false;
+}
+
+void DocumentFile::Record(FileEvent event, int32_t number, std::string text) {
+    report.push_back({event, number, std::move(text)});
 }
 
 bool DocumentFile::ReportFileError() { return ReportError(filesys::LastFileError()); }
@@ -88,7 +85,7 @@ bool DocumentFile::CloseDocumentFile() {
     return closed == 0 || ReportFileError();
 }
 
-bool DocumentFile::OpenDocumentFile(const char* path) {
+bool DocumentFile::OpenDocumentFile(const char* path, DeclaredEncodingReader declaredEncoding) {
     report.clear();
     errno = 0;
     handle = path ? filesys::OpenForReading(path) : nullptr;
@@ -113,7 +110,7 @@ bool DocumentFile::OpenDocumentFile(const char* path) {
 
     // Every mark flag is cleared, so the flags describe this file only,
     // whatever the caller passed in.
-    flags &= ~ByteOrderMarkFlags;
+    flags &= ~ByteOrderMarkMask;
     int32_t markLength = 0;
     for (const ByteOrderMark& mark : ByteOrderMarkTable) {
         if (headLength >= mark.length && std::memcmp(head, mark.bytes, size_t(mark.length)) == 0) {
@@ -125,20 +122,20 @@ bool DocumentFile::OpenDocumentFile(const char* path) {
         }
     }
     if (headLength > markLength && std::fseek(handle, markLength, SEEK_SET) != 0) return ReportFileError();
-    if (markLength == 0) encoding = GetDeclaredEncoding(head);
+    if (markLength == 0) encoding = declaredEncoding(head);
     if (encoding.empty() && head[0] == '<') encoding = "UTF-8";
     position = markLength;
-    if (markLength) CXmlDocument::LogResult(report, "bom", nullptr, 0, -1, -1);
+    if (markLength) Record(FileEvent::ByteOrderMark);
     return true;
 }
 
-bool DocumentFile::ReadRawUnits(void* buffer) {
+bool DocumentFile::ReadRawUnits(void* buffer, int32_t blockBytes) {
     if (blockBytes > 0 && std::fread(buffer, 1, size_t(blockBytes), handle) != size_t(blockBytes)) {
         return std::ferror(handle) ? ReportFileError() : ReportError(filesys::ErrorHandleEof);
     }
     unitCount = blockBytes / unitSize;   // an odd last byte of UTF-16 is not counted
     position += blockBytes;
-    LogRead(report, encoding, unitCount);
+    Record(FileEvent::Read, unitCount, encoding);
 
     int32_t kept = 0;
     if (unitSize == 2) {
@@ -151,13 +148,13 @@ bool DocumentFile::ReadRawUnits(void* buffer) {
             if (bytes[i] != 0) bytes[kept++] = bytes[i];
     }
     if (kept != unitCount) {
-        CXmlDocument::LogResult(report, "nulls_removed", nullptr, LogCount, unitCount - kept, -1);
+        Record(FileEvent::NullsRemoved, unitCount - kept);
         unitCount = kept;
     }
     if (unitSize == 2 && (flags & FileUtf16Be)) {
         auto* units = static_cast<uint16_t*>(buffer);
         for (int32_t i = 0; i < unitCount; ++i) units[i] = uint16_t((units[i] >> 8) | (units[i] << 8));
-        CXmlDocument::LogResult(report, "endian_swap", nullptr, 0, -1, -1);
+        Record(FileEvent::EndianSwap);
     }
     return true;
 }
@@ -171,15 +168,14 @@ void DocumentFile::ConvertIntoWorking(const char* sourceEncoding, const void* un
     converted.resize(size_t(size));
     if (size > 0 && conversion.ConvertText(&converted[0]) != size) converted.clear();
     text.swap(converted);
-    CXmlDocument::LogResult(report, "converted_to", "", LogEncoding | LogLength, int32_t(text.size()), -1);
-    if (conversion.lossy) CXmlDocument::LogResult(report, "conversion_loss", nullptr, 0, -1, -1);
+    Record(FileEvent::ConvertedTo, int32_t(text.size()), "");
+    if (conversion.lossy) Record(FileEvent::ConversionLoss);
 }
 
-bool DocumentFile::ReadDocumentText(std::string& text) {
+bool DocumentFile::ReadDocumentText(std::string& text, int32_t blockBytes) {
     report.clear();
     if (blockBytes <= 0) {
-        blockBytes = 0;
-        LogRead(report, encoding, 0);
+        Record(FileEvent::Read, 0, encoding);
         return true;
     }
     const int32_t rest = fileSize - position;
@@ -190,13 +186,13 @@ bool DocumentFile::ReadDocumentText(std::string& text) {
         // to the conversion never exceeds what the bytes read hold.
         unitSize = 2;
         std::vector<uint16_t> units(size_t(blockBytes) / 2 + 1);
-        if (!ReadRawUnits(units.data())) return false;
+        if (!ReadRawUnits(units.data(), blockBytes)) return false;
         ConvertIntoWorking("UTF-16", units.data(), unitCount, text);
         return true;
     }
     if (EncodingsDiffer("", encoding.c_str())) {
         std::vector<char> bytes(size_t(blockBytes) + 1);
-        if (!ReadRawUnits(bytes.data())) return false;
+        if (!ReadRawUnits(bytes.data(), blockBytes)) return false;
         // A declared 16- or 32-bit form read as bytes: whole units only.
         const int32_t count = unitCount / SourceUnitBytes(encoding.c_str());
         ConvertIntoWorking(encoding.c_str(), bytes.data(), count, text);
@@ -207,14 +203,18 @@ bool DocumentFile::ReadDocumentText(std::string& text) {
     std::string block;
     block.reserve(size_t(blockBytes) + size_t(blockBytes) / 100 + 1);
     block.resize(size_t(blockBytes));
-    if (!ReadRawUnits(&block[0])) return false;
+    if (!ReadRawUnits(&block[0], blockBytes)) return false;
     block.resize(size_t(unitCount));
     bool convert = false;
     if (detecting) {
         int32_t nonAscii = 0;
         if (ScanUtf8(unitCount, block.data(), &nonAscii)) {
             encoding = "UTF-8";
-            CXmlDocument::LogResult(report, "read", "UTF-8", LogUpdate | LogEncoding, -1, -1);
+            for (FileEntry& entry : report) {
+                if (entry.event != FileEvent::Read) continue;
+                entry.text = encoding;  // the first read entry names what was detected
+                break;
+            }
             convert = nonAscii > 0;
         }
     }
@@ -223,6 +223,6 @@ bool DocumentFile::ReadDocumentText(std::string& text) {
     } else {
         text.swap(block);
     }
-    if (detecting) CXmlDocument::LogResult(report, "utf8_detection", nullptr, 0, -1, -1);
+    if (detecting) Record(FileEvent::Utf8Detection);
     return true;
 }

@@ -1,13 +1,19 @@
 // One open document file for one read: recognises the byte-order mark, finds
 // the encoding, reads the bytes, drops NUL units, swaps big-endian UTF-16 and
-// converts into the working encoding, reporting each step in `report`.
+// converts into the working encoding, recording each step in `report`.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
-#include "xml/document_flags.h"
+#include "encoding/file_flags.h"
+#include "encoding/file_report.h"
+
+// The encoding that a text declares about itself, "" when none; the file's
+// first 1024 bytes are handed to it, ending at their first NUL. Reading the
+// declaration is reading markup, which the layer above does.
+using DeclaredEncodingReader = std::string (*)(const char* head);
 
 struct DocumentFile {
     DocumentFile() = default;
@@ -17,28 +23,28 @@ struct DocumentFile {
 
     // Opens for reading, measures the file, reads its first 1024 bytes for the
     // byte-order mark or the declared encoding, and positions after the mark.
-    bool OpenDocumentFile(const char* path);
+    bool OpenDocumentFile(const char* path, DeclaredEncodingReader declaredEncoding);
     // Reads `blockBytes` (at most the rest of the file) into `text` in the
     // working encoding. The text is left as it was when the read fails.
-    bool ReadDocumentText(std::string& text);
-    // Reads `blockBytes` into `buffer`, drops NUL units, swaps big-endian units.
-    bool ReadRawUnits(void* buffer);
-    // Logs "file_error" for the system's last file error. Always false.
+    bool ReadDocumentText(std::string& text, int32_t blockBytes);
+    // Records a FileError for the system's last file error. Always false.
     bool ReportFileError();
-    // Closes the file if open; false (and a "file_error") when closing failed.
+    // Closes the file if open; false (and a FileError) when closing failed.
     bool CloseDocumentFile();
 
     std::FILE* handle = nullptr;
-    DocumentFlags flags = 0;
-    int32_t blockBytes = 0;
+    FileFlags flags = 0;
     int32_t fileSize = 0;
     int32_t position = 0;    // bytes consumed, the byte-order mark included
     int32_t unitSize = 0;    // 1, or 2 for UTF-16
     int32_t unitCount = 0;   // units moved by the last read
-    std::string report;
+    FileReport report;       // of the last open or read
     std::string encoding;    // "" : the working encoding, or not yet known
 
 private:
+    // Reads `blockBytes` into `buffer`, drops NUL units, swaps big-endian units.
+    bool ReadRawUnits(void* buffer, int32_t blockBytes);
     bool ReportError(unsigned errorNumber);
+    void Record(FileEvent event, int32_t number = -1, std::string text = std::string());
     void ConvertIntoWorking(const char* sourceEncoding, const void* units, int32_t count, std::string& text);
 };

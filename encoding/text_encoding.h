@@ -1,5 +1,5 @@
 // Text encodings: encoding names and code pages, conversions between UTF-8,
-// UTF-16, code points and code pages, detection of a document's encoding, and
+// UTF-16, code points and code pages, the UTF-8 test for undeclared text, and
 // reading a whole document file into the working encoding.
 //
 // The working encoding is the system's ANSI code page and is named "".
@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "xml/document_flags.h"
+#include "encoding/document_file.h"
+#include "encoding/file_flags.h"
+#include "encoding/file_report.h"
 
 // Code page numbers with a meaning of their own to this engine.
 constexpr int CodePageWorking = 0;       // the ANSI code page
@@ -75,10 +77,6 @@ constexpr char ReplacementChar = '?';
 
 // ---- Detection -------------------------------------------------------------
 
-// The encoding a text declares about itself: the XML declaration at offset 0,
-// or an HTML "meta" tag's charset. "" when none. The text ends at its first NUL.
-std::string GetDeclaredEncoding(const char* text);
-
 // True when the bytes read as UTF-8 (with the engine's lenient lead-byte rule);
 // stops at `count` or the first NUL. `nonAscii` receives the number of
 // multibyte sequences seen.
@@ -86,9 +84,16 @@ bool ScanUtf8(int32_t count, const char* bytes, int32_t* nonAscii = nullptr);
 
 // ---- Document files --------------------------------------------------------
 
-// Reads a whole file into `text` in the working encoding. `log`, when given,
-// receives the file's report entries; `flags`, when given, passes options in
-// and receives the file's byte-order-mark flags. True when the file was opened
-// and read.
-bool ReadTextFile(const char* path, std::string& text, std::string* log = nullptr,
-                  DocumentFlags* flags = nullptr);
+// What reading a whole file met: the entries of opening it, then those of
+// reading it (and closing it), each part a report of its own.
+struct TextFileReport {
+    FileReport opening;
+    FileReport reading;
+};
+
+// Reads a whole file into `text` in the working encoding, finding a declared
+// encoding with `declaredEncoding`. `flags` passes options in, which stay as
+// they are, and receives the file's byte-order-mark flags once the file is
+// open. True when the file was opened and read.
+bool ReadDocumentFile(const char* path, DeclaredEncodingReader declaredEncoding, std::string& text,
+                      TextFileReport& report, FileFlags& flags);

@@ -7,6 +7,7 @@
 #include "encoding/text_encoding.h"
 #include "fuzz/fuzz_input.h"
 #include "platform/text_services.h"
+#include "xml/declared_encoding.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<char[]> bytes(new char[size + 1]);

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (unsigned codePage : FuzzCodePages) {
         textsvc::SetAnsiCodePage(codePage);
         CXmlDocument doc;
-        doc.SetFlags(options & (IgnoreNameCase | TrimWhitespace | CollapseWhitespace));
+        doc.SetFlags(options & OptionMask);
         doc.SetDocumentText(text.c_str());
         Walk(doc);
         // A named search over the top level as well.

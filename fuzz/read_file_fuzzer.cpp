@@ -8,6 +8,7 @@
 #include "encoding/text_encoding.h"
 #include "fuzz/fuzz_input.h"
 #include "platform/text_services.h"
+#include "xml/read_text_file.h"
 #include "xml/xml_document.h"
 
 namespace {

@@ -1,20 +1,19 @@
-// The per-document option and file-mode bits. A document hands its flags word
-// to the file reader, so the file flags share this layout.
+// A document's flags word in three groups: the options its owner sets, the
+// file mode it is in, and the byte-order mark of the file it was read from.
+// The last two are the file reader's (encoding/file_flags.h); the stored
+// values of all three never change.
 #pragma once
 
 #include <cstdint>
 
-using DocumentFlags = uint32_t;
+#include "encoding/file_flags.h"
 
-constexpr DocumentFlags FileUtf16Le = 0x01;         // text came from a UTF-16LE file
-constexpr DocumentFlags FileUtf8Bom = 0x04;         // text came from a UTF-8 file with a BOM
+using DocumentFlags = FileFlags;
+
+// Options.
 constexpr DocumentFlags IgnoreNameCase = 0x08;      // names compare with ASCII letters folded
-constexpr DocumentFlags FileRead = 0x10;            // file read mode
-constexpr DocumentFlags FileWrite = 0x20;           // file write mode
-constexpr DocumentFlags FileAppend = 0x40;          // file append mode
-constexpr DocumentFlags FileUtf16Be = 0x80;         // text came from a UTF-16BE file
 constexpr DocumentFlags TrimWhitespace = 0x100;     // element text loses leading/trailing whitespace
 constexpr DocumentFlags CollapseWhitespace = 0x200; // ...and inner runs become one space
+constexpr DocumentFlags OptionMask = IgnoreNameCase | TrimWhitespace | CollapseWhitespace;
 
-// Either file mode: a document in one of them refuses new text.
-constexpr DocumentFlags FileModeMask = FileRead | FileWrite;
+static_assert((OptionMask & (FileModeMask | FileAppend | ByteOrderMarkMask)) == 0, "the groups share no bit");

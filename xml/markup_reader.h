@@ -130,7 +130,7 @@ public:
 private:
 
     void Begin() {
-        node_.report.clear();
+        node_.issues.clear();
         node_.offset = scanner_.pos;
         node_.nodeFlags = 0;
         p_ = scanner_.pos;
@@ -293,11 +293,11 @@ private:
     // Out of line: rare in documents, or only on errors.
     Outcome ReadOtherConstruct(bool inDocumentType, Construct& construct);
     NodeKind ReadCharacterData();
-    Outcome Malformed(const char* entry, Construct& construct);
+    Outcome Malformed(ParseProblem problem, Construct& construct);
     Outcome CloseDeclaration();
     Outcome ReadDocumentType();
     void LastTwoCharacters(int32_t from, int32_t close, int& last, int& beforeLast) const;
-    void Report(const char* entry);
+    void Report(ParseProblem problem, const char* text = "");
     void ReportUnterminated(Construct construct);
 
     MarkupScanner& scanner_;

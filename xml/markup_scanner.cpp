@@ -5,7 +5,6 @@
 #include "xml/markup_scanner.h"
 
 #include "xml/markup_reader.h"
-#include "xml/xml_document.h"
 
 MarkupScanner::MarkupScanner(const char* scannedText, int32_t start, DocumentFlags documentFlags)
     : pos(start),
@@ -59,27 +58,27 @@ Outcome NodeReader::ReadOtherConstruct(bool inDocumentType, Construct& construct
         // and a CDATA section before this.
         if (d == '-') {
             ++p_;
-            return Malformed("comment_tag_syntax", construct);
+            return Malformed(ParseProblem::CommentTagSyntax, construct);
         }
         if (inDocumentType) {
             if (d == 'A' || d == 'E' || d == 'N') {
                 construct = Construct::Declaration;
                 return CloseDeclaration();
             }
-            return Malformed("doctype_tag_syntax", construct);
+            return Malformed(ParseProblem::DoctypeTagSyntax, construct);
         }
         if (d == '[') {
             ++p_;
-            return Malformed("cdata_section_syntax", construct);
+            return Malformed(ParseProblem::CDataSectionSyntax, construct);
         }
         if (d == 'D') {
             construct = Construct::DocumentType;
             ++p_;
             return ReadDocumentType();
         }
-        return Malformed("exclamation_tag_syntax", construct);
+        return Malformed(ParseProblem::ExclamationTagSyntax, construct);
     }
-    return Malformed("first_tag_syntax", construct);
+    return Malformed(ParseProblem::FirstTagSyntax, construct);
 }
 
 // Whitespace up to a '<' or the end; text up to a '<' or just after a '>'
@@ -103,8 +102,8 @@ NodeKind NodeReader::ReadCharacterData() {
     return kind;
 }
 
-Outcome NodeReader::Malformed(const char* entry, Construct& construct) {
-    Report(entry);
+Outcome NodeReader::Malformed(ParseProblem problem, Construct& construct) {
+    Report(problem);
     construct = Construct::Error;
     for (;;) {
         p_ = SkipTo(scanstops::Markup, p_);
@@ -163,13 +162,13 @@ void NodeReader::LastTwoCharacters(int32_t from, int32_t close, int& last, int& 
     }
 }
 
-void NodeReader::Report(const char* entry) {
-    CXmlDocument::LogResult(node_.report, entry, nullptr, 0, node_.offset, -1);
+// A node's issues are a log of their own: no more than MostEntries fit it.
+void NodeReader::Report(ParseProblem problem, const char* text) {
+    if (node_.issues.size() < resultlog::MostEntries) node_.issues.push_back({problem, node_.offset, -1, text});
 }
 
 void NodeReader::ReportUnterminated(Construct construct) {
-    CXmlDocument::LogResult(node_.report, "unterminated_tag_syntax", ConstructName(construct), LogType,
-                            node_.offset, -1);
+    Report(ParseProblem::UnterminatedTagSyntax, ConstructName(construct));
 }
 
 }  // namespace markupreader

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "xml/document_flags.h"
+#include "xml/result_entries.h"
 #include "xml/scan_stops.h"
 
 enum NodeKind : int32_t {
@@ -33,7 +34,7 @@ struct MarkupNode {
     int32_t offset = 0;      // first byte of the node
     int32_t length = 0;      // bytes consumed
     uint32_t nodeFlags = 0;  // EmptyElement or 0
-    std::string report;      // result log entries for syntax errors in this node
+    ParseIssues issues;      // syntax errors met in this node, in order
 };
 
 struct MarkupScanner {

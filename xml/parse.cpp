@@ -70,10 +70,10 @@ constexpr uint64_t NoEndTagMasks[8] = {};
 
 class ElementBuilder {
 public:
-    // Records from `nextId` on are written; `log` receives the reports.
-    ElementBuilder(ElementIndex& index, int32_t textLength, ElementId nextId, std::string& log,
+    // Records from `nextId` on are written; `report` receives the issues.
+    ElementBuilder(ElementIndex& index, int32_t textLength, ElementId nextId, resultlog::ParseReport& report,
                    MarkupScanner& scanner)
-        : log_(log),
+        : report_(report),
           index_(index),
           scanner_(scanner),
           text_(scanner.text),
@@ -163,7 +163,7 @@ public:
                     break;
                 case NodeError:
                     MarkIllFormed();
-                    if (log_.size() < CXmlDocument::ResultLogLimit) log_ += node.report;
+                    report_.AddGroup(node.issues);
                     break;
                 default: break;
             }
@@ -217,10 +217,9 @@ private:
     bool FitsRecord(const Cursor& c, const MarkupNode& node) {
         if (StartTagFits(c, node.length)) return true;
         MarkIllFormed();
-        CXmlDocument::LogResult(log_,
-                                node.length > ElementRecord::MaxStartTagLength ? "start_tag_too_long"
-                                                                               : "nesting_too_deep",
-                                nullptr, 0, node.offset, -1);
+        report_.Add({node.length > ElementRecord::MaxStartTagLength ? ParseProblem::StartTagTooLong
+                                                                    : ParseProblem::NestingTooDeep,
+                     node.offset});
         return false;
     }
 
@@ -348,13 +347,12 @@ private:
         }
         if (match == 0) {
             MarkIllFormed();
-            CXmlDocument::LogResult(log_, "lone_end_tag", scanner_.TokenText().c_str(), 0,
-                                    node.offset, -1);
+            if (report_.HasRoom()) report_.Add({ParseProblem::LoneEndTag, node.offset, -1, scanner_.TokenText()});
             return;
         }
         if (node.length > ElementRecord::MaxEndTagLength) {
             MarkIllFormed();
-            CXmlDocument::LogResult(log_, "end_tag_too_long", nullptr, 0, node.offset, -1);
+            report_.Add({ParseProblem::EndTagTooLong, node.offset});
             return;
         }
         if (match < cursor_.depth) {
@@ -381,10 +379,10 @@ private:
             u = Rec(u).parent;
         }
         const ElementId target = u;  // the parent of the outermost closed element
-        for (int32_t k = closing - 1; k >= 0; --k) {
+        for (int32_t k = closing - 1; k >= 0 && report_.HasRoom(); --k) {
             const ElementRecord& closed = Rec(chain_[size_t(k)]);
-            CXmlDocument::LogResult(log_, "unended_start_tag",
-                                    NameAt(open_[size_t(keepDepth + 1 + k)]).c_str(), 0, closed.start, endPosition);
+            report_.Add({ParseProblem::UnendedStartTag, closed.start, endPosition,
+                         NameAt(open_[size_t(keepDepth + 1 + k)])});
         }
         ElementId last = chain_[0];
         for (int32_t k = 0; k < closing; ++k) {
@@ -435,7 +433,7 @@ private:
         }
     }
 
-    std::string& log_;
+    resultlog::ParseReport& report_;
     ElementIndex& index_;
     MarkupScanner& scanner_;
     const char* const text_;
@@ -452,8 +450,8 @@ private:
 
 }  // namespace
 
-ElementId CXmlDocument::ParseElements(MarkupScanner& scanner) {
-    return ElementBuilder(*index, int32_t(text.size()), nextFreeId, resultLog, scanner).Run(nextFreeId);
+ElementId CXmlDocument::ParseElements(MarkupScanner& scanner, resultlog::ParseReport& report) {
+    return ElementBuilder(*index, int32_t(text.size()), nextFreeId, report, scanner).Run(nextFreeId);
 }
 
 bool CXmlDocument::Parse() {
@@ -467,21 +465,23 @@ bool CXmlDocument::Parse() {
     if (index->size < wanted) index->Grow(wanted);
     ElementRecord& document = index->RecordAt(0);
     document = ElementRecord{};
+    resultlog::ParseReport report;
     if (tooLarge) {
         document.Mark(ElementRecord::IllFormed);
-        LogResult(resultLog, "document_too_large", nullptr, 0, -1, -1);
+        report.Add({ParseProblem::DocumentTooLarge});
     } else if (textLength != 0) {
         MarkupScanner scanner(text.c_str(), 0, flags);
-        const ElementId root = ParseElements(scanner);
+        const ElementId root = ParseElements(scanner, report);
         ElementRecord& record0 = index->RecordAt(0);
         record0.length = int32_t(textLength);
         if (root > 0) {
             record0.firstChild = root;
-            if (index->RecordAt(root).nextSibling != 0) LogResult(resultLog, "root_has_sibling", nullptr, 0, -1, -1);
+            if (index->RecordAt(root).nextSibling != 0) report.Add({ParseProblem::RootHasSibling});
         } else {
-            LogResult(resultLog, "no_root_element", nullptr, 0, -1, -1);
+            report.Add({ParseProblem::NoRootElement});
         }
     }
+    report.AppendTo(resultLog);  // the log is written once, here
     Rewind();
     return IsWellFormed();
 }

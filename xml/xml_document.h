@@ -86,16 +86,16 @@ public:
 
     // Appends an entry to a result log, or updates the first entry of the name.
     // A log of ResultLogLimit bytes or more receives nothing further.
-    static constexpr size_t ResultLogLimit = 1000;
+    static constexpr size_t ResultLogLimit = resultlog::Limit;
     static void LogResult(std::string& log, const char* name, const char* value, uint32_t logFlags,
                           int32_t number, int32_t number2);
 
 private:
     friend class XmlDocumentAccess;  // the tests' one way in (tests/core/xml_document_access.h)
 
-    // Fills the index from `text`; appends its entries to resultLog.
+    // Fills the index from `text`; appends its issues to resultLog.
     bool Parse();
-    ElementId ParseElements(MarkupScanner& scanner);
+    ElementId ParseElements(MarkupScanner& scanner, resultlog::ParseReport& report);
     // The steps every edit takes: the text replacement, the walk that moves
     // the elements behind a change, and linking a new record.
     void ReplaceText(int32_t offset, int32_t count, const std::string& replacement);

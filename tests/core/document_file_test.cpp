@@ -5,6 +5,9 @@
 #include "platform/text_services.h"
 #include "temp_dir.h"
 #include "tests/core/xml_document_access.h"
+#include "xml/declared_encoding.h"
+#include "xml/read_text_file.h"
+#include "xml/result_entries.h"
 #include "xml/xml_document.h"
 
 #include <gtest/gtest.h>
@@ -219,17 +222,17 @@ TEST(DocumentFile, ReadsInTwoStepsAndKeepsTheReportPerOperation) {
     const std::string path = dir.Write("doc.xml", "\xEF\xBB\xBF" "abcdef");
     DocumentFile file;
     file.flags = FileRead;
-    ASSERT_TRUE(file.OpenDocumentFile(path.c_str()));
-    EXPECT_EQ(file.report, "<bom/>");
+    ASSERT_TRUE(file.OpenDocumentFile(path.c_str(), GetDeclaredEncoding));
+    EXPECT_EQ(resultlog::Text(file.report), "<bom/>");
     EXPECT_EQ(file.fileSize, 9);
     EXPECT_EQ(file.position, 3);
     EXPECT_EQ(file.encoding, "UTF-8");
     std::string text;
-    file.blockBytes = 100;   // more than the rest: exactly the rest is read
-    EXPECT_TRUE(file.ReadDocumentText(text));
+    // More than the rest: exactly the rest is read.
+    EXPECT_TRUE(file.ReadDocumentText(text, 100));
     EXPECT_EQ(text, "abcdef");
     EXPECT_EQ(file.position, 9);
-    EXPECT_EQ(file.report, "<read encoding=\"UTF-8\" length=\"6\"/><converted_to encoding=\"\" length=\"6\"/>");
+    EXPECT_EQ(resultlog::Text(file.report), "<read encoding=\"UTF-8\" length=\"6\"/><converted_to encoding=\"\" length=\"6\"/>");
     EXPECT_TRUE(file.CloseDocumentFile());
     EXPECT_EQ(file.handle, nullptr);
 }

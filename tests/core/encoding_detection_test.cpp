@@ -1,5 +1,6 @@
 // Finding the encoding a document declares, and the UTF-8 test.
 #include "encoding/text_encoding.h"
+#include "xml/declared_encoding.h"
 
 #include <gtest/gtest.h>
 

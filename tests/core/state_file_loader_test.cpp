@@ -5,6 +5,7 @@
 #include "encoding/text_encoding.h"
 #include "platform/text_services.h"
 #include "temp_dir.h"
+#include "xml/declared_encoding.h"
 #include "xml/xml_document.h"
 
 #include <gtest/gtest.h>

@@ -24,7 +24,7 @@ std::vector<Node> ReadAll(const std::string& text) {
     std::vector<Node> nodes;
     MarkupNode node;
     while (scanner.ReadNode(node) != NodeEndOfText) {
-        nodes.push_back({node.kind, node.offset, node.length, node.nodeFlags, node.report});
+        nodes.push_back({node.kind, node.offset, node.length, node.nodeFlags, resultlog::Text(node.issues)});
         if (nodes.size() > text.size() + 1) break;  // no progress: fail below instead of hanging
     }
     EXPECT_EQ(node.length, 0);
@@ -144,7 +144,7 @@ TEST(ReadNode, ReportsSyntaxErrorsAtTheNodeOffset) {
         MarkupScanner scanner(c.text);
         MarkupNode node;
         scanner.ReadNode(node);
-        EXPECT_EQ(node.report, c.report) << "text: " << c.text;
+        EXPECT_EQ(resultlog::Text(node.issues), c.report) << "text: " << c.text;
     }
 }
 
@@ -154,7 +154,7 @@ TEST(ReadNode, ErrorsInsideADocumentTypeLeaveItADocumentType) {
     EXPECT_EQ(scanner.ReadNode(node), NodeDocumentType);
     EXPECT_EQ(node.length, 19);
     EXPECT_EQ(scanner.ReadNode(node), NodeElement);
-    EXPECT_EQ(node.report, "");
+    EXPECT_EQ(resultlog::Text(node.issues), "");
 }
 
 TEST(ReadNode, ReportsOffsetsOfLaterNodes) {

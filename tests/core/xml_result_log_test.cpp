@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/text_services.h"
+#include "xml/result_entries.h"
 #include "xml/xml_document.h"
 
 namespace {
@@ -87,3 +89,71 @@ TEST(LogResult, ManyEntriesStayFlatAndInOrder) {
 }
 
 }  // namespace
+
+// The engine's typed entries are written directly; they must read exactly as
+// LogResult would have written them, behind an empty log and behind one just
+// short of the limit, for texts with markup characters, quotes and characters
+// of two bytes, and for a text ending in a lone lead byte (left out).
+TEST(ResultEntries, ReadAsLogResultWritesThem) {
+    struct Kind {
+        ParseProblem problem;
+        FileEvent event;  // used when problem is None
+        const char* name;
+        uint32_t flags;
+        bool hasText;
+    };
+    const Kind kinds[] = {
+        {ParseProblem::LoneEndTag, {}, "lone_end_tag", 0, true},
+        {ParseProblem::EndTagTooLong, {}, "end_tag_too_long", 0, false},
+        {ParseProblem::UnendedStartTag, {}, "unended_start_tag", 0, true},
+        {ParseProblem::StartTagTooLong, {}, "start_tag_too_long", 0, false},
+        {ParseProblem::NestingTooDeep, {}, "nesting_too_deep", 0, false},
+        {ParseProblem::CommentTagSyntax, {}, "comment_tag_syntax", 0, false},
+        {ParseProblem::DoctypeTagSyntax, {}, "doctype_tag_syntax", 0, false},
+        {ParseProblem::CDataSectionSyntax, {}, "cdata_section_syntax", 0, false},
+        {ParseProblem::ExclamationTagSyntax, {}, "exclamation_tag_syntax", 0, false},
+        {ParseProblem::FirstTagSyntax, {}, "first_tag_syntax", 0, false},
+        {ParseProblem::UnterminatedTagSyntax, {}, "unterminated_tag_syntax", LogType, true},
+        {ParseProblem::DocumentTooLarge, {}, "document_too_large", 0, false},
+        {ParseProblem::RootHasSibling, {}, "root_has_sibling", 0, false},
+        {ParseProblem::NoRootElement, {}, "no_root_element", 0, false},
+        {ParseProblem::None, FileEvent::FileError, "file_error", LogMessage | LogNumber, true},
+        {ParseProblem::None, FileEvent::ByteOrderMark, "bom", 0, false},
+        {ParseProblem::None, FileEvent::Read, "read", LogEncoding | LogLength, true},
+        {ParseProblem::None, FileEvent::NullsRemoved, "nulls_removed", LogCount, false},
+        {ParseProblem::None, FileEvent::EndianSwap, "endian_swap", 0, false},
+        {ParseProblem::None, FileEvent::ConvertedTo, "converted_to", LogEncoding | LogLength, true},
+        {ParseProblem::None, FileEvent::ConversionLoss, "conversion_loss", 0, false},
+        {ParseProblem::None, FileEvent::Utf8Detection, "utf8_detection", 0, false},
+    };
+    const char* const texts[] = {"", "item", "a<b>&\"q\"'", "\xD6\xD0n", "\xD6\"x", "x\xD6", "\x81\x40\xFE\xFE"};
+    const bool parseNumbers[] = {true, false};
+    std::string nearlyFull;
+    while (nearlyFull.size() < CXmlDocument::ResultLogLimit - 7) nearlyFull += "<bom/>";
+    for (unsigned codePage : {936u, 1252u}) {
+        textsvc::SetAnsiCodePage(codePage);
+        if (textsvc::AnsiCodePage() != codePage) continue;
+        for (const Kind& k : kinds) {
+            for (const char* text : texts) {
+                for (bool hasOffset : parseNumbers) {
+                    for (const std::string& before : {std::string(), nearlyFull, nearlyFull + "<bom/>"}) {
+                        const int32_t number = hasOffset ? 17 : -1;
+                        const int32_t number2 = k.problem == ParseProblem::UnendedStartTag ? 23 : -1;
+                        std::string typed = before;
+                        if (k.problem != ParseProblem::None)
+                            resultlog::Append(typed, ParseIssue{k.problem, number, number2, text});
+                        else if (hasOffset)  // file entries carry a number where their kind has one
+                            resultlog::Append(typed, FileEntry{k.event, k.flags ? number : -1, text});
+                        else
+                            continue;
+                        std::string written = before;
+                        const int32_t logged = k.problem == ParseProblem::None && !k.flags ? -1 : number;
+                        CXmlDocument::LogResult(written, k.name, k.hasText ? text : nullptr, k.flags, logged, number2);
+                        EXPECT_EQ(typed, written) << k.name << " " << text << " cp " << codePage;
+                    }
+                }
+            }
+        }
+    }
+    textsvc::SetAnsiCodePage(0);
+}
