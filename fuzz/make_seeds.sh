@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$1
 rm -rf "$out"
-targets=(parse_walk decode_text edit_script result_log read_file encoding_detection text_conversion)
+mapfile -t targets < <(grep '^[a-z]' "$root/fuzz/targets.txt" | cut -d' ' -f1)
 for t in "${targets[@]}"; do
     mkdir -p "$out/$t"
     if [[ -d "$root/tests/data/fuzz/$t" ]]; then cp "$root/tests/data/fuzz/$t"/* "$out/$t/"; fi

@@ -5,8 +5,11 @@
 # time, coverage, findings. Inputs that fail go to <build>/fuzz/findings/.
 # Exits non-zero when any target found something.
 #
+# The targets, their "short" executions and dictionaries are listed in
+# fuzz/targets.txt.
+#
 # "tools/fuzz.sh short" runs each target for a fixed number of executions
-# (short_runs below) from a fixed random seed and an empty working corpus,
+# from a fixed random seed and an empty working corpus,
 # sized so that all seven take about 30 s: the test command
 # runs that, so that the seeds, the saved findings and a first stretch of
 # exploration show a regression, depending on the tree and hardly on luck
@@ -26,29 +29,10 @@ ninja -C "$build" --quiet fuzzers
 "$root/fuzz/make_seeds.sh" "$build/seeds"
 mkdir -p "$build/findings" "$build/logs"
 
-dictionary() {
-    case $1 in
-        parse_walk|decode_text|edit_script|read_file|encoding_detection) echo "-dict=$root/fuzz/xml.dict" ;;
-    esac
-}
-
-# Executions per target for "short": about four seconds each, measured on the
-# two-core build machine; read_file writes a file per execution and waits on
-# the disk besides.
-short_runs() {
-    case $1 in
-        parse_walk) echo 10000 ;;
-        decode_text) echo 150000 ;;
-        edit_script) echo 12000 ;;
-        result_log) echo 30000 ;;
-        read_file) echo 2000 ;;
-        encoding_detection) echo 40000 ;;
-        text_conversion) echo 200000 ;;
-    esac
-}
-
 status=0
-for target in parse_walk decode_text edit_script result_log read_file encoding_detection text_conversion; do
+while read -r -u 3 target short_runs uses_dict; do
+    dictionary=()
+    [[ $uses_dict == dict ]] && dictionary=(-dict="$root/fuzz/xml.dict")
     corpus=$build/corpus/$target
     log=$build/logs/$target.log
     mkdir -p "$corpus"
@@ -57,7 +41,7 @@ for target in parse_walk decode_text edit_script result_log read_file encoding_d
     rc=0
     if [[ $seconds == short ]]; then
         rm -rf "$corpus" && mkdir -p "$corpus"
-        budget=(-runs="$(short_runs "$target")" -seed=1)
+        budget=(-runs="$short_runs" -seed=1)
     elif [[ -n "${QUILLMERE_FUZZ_RUNS:-}" ]]; then
         rm -rf "$corpus" && mkdir -p "$corpus"
         budget=(-runs="$QUILLMERE_FUZZ_RUNS" -seed=1)
@@ -65,7 +49,7 @@ for target in parse_walk decode_text edit_script result_log read_file encoding_d
         budget=(-max_total_time="$seconds")
     fi
     "$build/fuzz/${target}_fuzzer" "${budget[@]}" -timeout=20 -rss_limit_mb=2048 \
-        -print_final_stats=1 $(dictionary "$target") \
+        -print_final_stats=1 "${dictionary[@]}" \
         -artifact_prefix="$build/findings/$target-" "$corpus" "$build/seeds/$target" >"$log" 2>&1 || rc=$?
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     time=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -1)
@@ -79,5 +63,5 @@ for target in parse_walk decode_text edit_script result_log read_file encoding_d
         printf '%-20s %10s executions in %3s s, coverage %5s, findings %d\n' \
             "$target" "${runs:-?}" "${time:-$seconds}" "${coverage:-?}" "$findings"
     fi
-done
+done 3< <(grep "^[a-z]" "$root/fuzz/targets.txt")
 exit $status

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "xml/ansi_characters.h"
+#include "xml/byte_classes.h"
 #include "xml/xml_document.h"
 
 namespace {
@@ -76,7 +77,7 @@ bool CXmlDocument::AddElement(const char* name, const char* content, uint32_t in
     }
     if (!compact && !parentWithoutContent) {
         int32_t after = at;
-        while (IsMarkupWhitespace(text.c_str()[after])) ++after;
+        while (byteclass::Is(text.c_str()[after], byteclass::Whitespace)) ++after;
         if (text.c_str()[after] == '<' || size_t(after) >= text.size()) at = after;
     }
     const bool emptyWithEndTag =

@@ -5,6 +5,7 @@
 
 #include "platform/text_services.h"
 #include "xml/ansi_characters.h"
+#include "xml/byte_classes.h"
 #include "xml/entity_table.h"
 
 #include <cstdlib>
@@ -95,7 +96,7 @@ std::string CXmlDocument::DecodeText(DocumentFlags documentFlags, const char* te
     int32_t i = 0;
     while (i < length) {
         const char c = text[i];
-        if (shapeWhitespace && IsMarkupWhitespace(c)) {
+        if (shapeWhitespace && byteclass::Is(c, byteclass::Whitespace)) {
             if (mark == MarkAfterText) {
                 mark = static_cast<int32_t>(out.size());
                 out.push_back(collapse ? ' ' : c);

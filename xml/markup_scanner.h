@@ -90,6 +90,3 @@ int CompareNames(const char* a, const char* b, int32_t length, bool ignoreCase);
 inline bool IsNameMatchTerminator(char c) {
     return c == '\0' || c == ' ' || c == '/' || c == '=' || c == '[' || c == ']';
 }
-
-// Tab, line feed, carriage return and space.
-inline bool IsMarkupWhitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }

@@ -116,7 +116,7 @@ bool MarkupScanner::FindAttribute(const char* name) {
     // behind its target) the first token is passed over. A tag with no name
     // at all ends here, so the search never leaves the tag through its '>'.
     int32_t mark = pos;
-    if (pos > 0 && text[pos - 1] == '<' && text[pos] != '\0' && !IsMarkupWhitespace(text[pos]) &&
+    if (pos > 0 && text[pos - 1] == '<' && text[pos] != '\0' && !byteclass::Is(text[pos], byteclass::Whitespace) &&
         text[pos] != '/' && text[pos] != '>') {
         ReadTagName();
     } else {

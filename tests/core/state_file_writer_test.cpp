@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -225,33 +226,17 @@ TEST_F(ReplaceFileTest, FailureLeavesTheOldFileAsItWas) {
     ASSERT_TRUE(ReplaceFileContents(path, "precious"));
     // A directory where the temporary file must go makes the write fail.
     const std::string blocker = path + ".tmp";
-#ifdef _WIN32
-    ASSERT_EQ(system(("mkdir " + blocker).c_str()), 0);
-#else
-    ASSERT_EQ(system(("mkdir '" + blocker + "'").c_str()), 0);
-#endif
+    ASSERT_TRUE(std::filesystem::create_directory(blocker));
     EXPECT_FALSE(ReplaceFileContents(path, "lost"));
     EXPECT_EQ(ReadFile(path), "precious");
-#ifdef _WIN32
-    system(("rmdir " + blocker).c_str());
-#else
-    system(("rmdir '" + blocker + "'").c_str());
-#endif
+    std::filesystem::remove(blocker);
 }
 
 TEST_F(ReplaceFileTest, DirectoryInPlaceOfTheFileFailsAndLeavesNoTemporary) {
-#ifdef _WIN32
-    ASSERT_EQ(system(("mkdir " + path).c_str()), 0);
-#else
-    ASSERT_EQ(system(("mkdir '" + path + "'").c_str()), 0);
-#endif
+    ASSERT_TRUE(std::filesystem::create_directory(path));
     EXPECT_FALSE(ReplaceFileContents(path, "data"));
     EXPECT_FALSE(std::ifstream(path + ".tmp").good());
-#ifdef _WIN32
-    system(("rmdir " + path).c_str());
-#else
-    system(("rmdir '" + path + "'").c_str());
-#endif
+    std::filesystem::remove(path);
 }
 
 }  // namespace

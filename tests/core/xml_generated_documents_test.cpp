@@ -124,21 +124,18 @@ std::string Mutate(Random& random, std::string text) {
     return text;
 }
 
-// Runs the body once per ANSI code page that can be set here (natively both;
-// under Windows the system's).
+// Runs the body under the ANSI code page in effect: the test program is
+// registered once per code page (tests/CMakeLists.txt), so every code page
+// is covered once.
 template <typename Body>
-void ForEachCodePage(Body body) {
-    for (unsigned codePage : {936u, 1252u}) {
-        textsvc::SetAnsiCodePage(codePage);
-        if (textsvc::AnsiCodePage() != codePage) continue;
-        SCOPED_TRACE("code page " + std::to_string(codePage));
-        body(codePage);
-    }
-    textsvc::SetAnsiCodePage(0);
+void UnderTheAnsiCodePage(Body body) {
+    const unsigned codePage = textsvc::AnsiCodePage();
+    SCOPED_TRACE("code page " + std::to_string(codePage));
+    body(codePage);
 }
 
 TEST(GeneratedDocuments, ParseKeepsTheTreeInvariants) {
-    ForEachCodePage([](unsigned codePage) {
+    UnderTheAnsiCodePage([](unsigned codePage) {
         Random random(7 + codePage);
         DocumentGenerator generator(random);
         for (int i = 0; i < 500; ++i) {
@@ -292,7 +289,7 @@ TEST(GeneratedDocuments, RepairCascadesMatchOneRepairAtATime) {
 // read exactly as the node-by-node reading does.
 TEST(GeneratedDocuments, RunsOfEveryLengthAndAlignment) {
     const char* const fillers[] = {"x", "\xD6\xD0", "\x80", "\xD6", " \n"};
-    ForEachCodePage([&](unsigned) {
+    UnderTheAnsiCodePage([&](unsigned) {
         for (const char* filler : fillers) {
             for (int shift = 0; shift < 17; ++shift) {
                 for (int count = 0; count < 40; ++count) {
@@ -319,7 +316,7 @@ TEST(GeneratedDocuments, BlockSearchesStayInTheTextsPage) {
     GuardedPage page;
     ASSERT_TRUE(page.Ready());
     const char* const fillers[] = {"x", "\xD6\xD0", "\x80"};
-    ForEachCodePage([&](unsigned) {
+    UnderTheAnsiCodePage([&](unsigned) {
         const scanstops::StopTable& stops = *scanstops::TableFor(ansichars::LeadByteTable());
         for (const char* filler : fillers) {
             for (int count = 0; count < 40; ++count) {
@@ -352,7 +349,7 @@ TEST(GeneratedDocuments, BlockSearchesStayInTheTextsPage) {
 }
 
 TEST(GeneratedDocuments, MalformedTextsStillGiveAConsistentIndex) {
-    ForEachCodePage([](unsigned codePage) {
+    UnderTheAnsiCodePage([](unsigned codePage) {
         Random random(11 + codePage);
         DocumentGenerator generator(random);
         for (int i = 0; i < 3000; ++i) {
@@ -448,7 +445,7 @@ std::string RandomEdit(Random& random, CXmlDocument& doc, bool expectSuccess = t
 }
 
 TEST(GeneratedDocuments, EditsKeepTheIndexEqualToAFreshParse) {
-    ForEachCodePage([](unsigned codePage) {
+    UnderTheAnsiCodePage([](unsigned codePage) {
         Random random(29 + codePage);
         DocumentGenerator generator(random);
         for (int i = 0; i < 400; ++i) {
@@ -471,7 +468,7 @@ TEST(GeneratedDocuments, EditsKeepTheIndexEqualToAFreshParse) {
 // On malformed documents an edit cannot promise what a new parse would
 // read, but the index it leaves must still hold together.
 TEST(GeneratedDocuments, EditsOnMalformedDocumentsKeepTheInvariants) {
-    ForEachCodePage([](unsigned codePage) {
+    UnderTheAnsiCodePage([](unsigned codePage) {
         Random random(41 + codePage);
         DocumentGenerator generator(random);
         for (int i = 0; i < 300; ++i) {
