@@ -37,6 +37,10 @@ void SetAnsiCodePage(unsigned codePage);
 // True when `byte` starts a double-byte character in `codePage` (0: ANSI).
 bool IsLeadByte(unsigned char byte, unsigned codePage = CodePageAnsi);
 
+// The same for every byte: 256 entries, built once per code page and valid
+// for the rest of the process; no lock once the code page was asked for last.
+const bool* LeadByteTable(unsigned codePage = CodePageAnsi);
+
 // MultiByteToWideChar: converts `srcLen` bytes (-1: up to and including the
 // NUL). With dstLen 0 returns the number of UTF-16 units needed. Returns 0 on
 // failure (LastError tells why).

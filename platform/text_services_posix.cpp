@@ -4,12 +4,12 @@
 
 #include <iconv.h>
 
+#include "platform/code_page_cache.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace textsvc {
@@ -122,7 +122,7 @@ bool ConvertOne(iconv_t cd, const char* in, size_t inLen, char16_t* out) {
     return true;
 }
 
-std::unique_ptr<CodePageTable> BuildTable(unsigned codePage) {
+std::unique_ptr<const CodePageTable> BuildTable(unsigned codePage) {
     const char* name = IconvName(codePage);
     if (!name) return nullptr;
     iconv_t cd = iconv_open("UTF-16LE", name);
@@ -166,12 +166,8 @@ std::unique_ptr<CodePageTable> BuildTable(unsigned codePage) {
 }
 
 const CodePageTable* TableFor(unsigned codePage) {
-    static std::mutex mutex;
-    static std::map<unsigned, std::unique_ptr<CodePageTable>> tables;
-    std::lock_guard<std::mutex> lock(mutex);
-    auto found = tables.find(codePage);
-    if (found == tables.end()) found = tables.emplace(codePage, BuildTable(codePage)).first;
-    return found->second.get();
+    static CodePageCache<CodePageTable> tables;
+    return tables.Get(codePage, BuildTable);
 }
 
 unsigned Resolve(unsigned codePage) { return codePage == CodePageAnsi ? AnsiCodePage() : codePage; }
@@ -306,9 +302,12 @@ unsigned AnsiCodePage() {
 
 void SetAnsiCodePage(unsigned codePage) { chosenAnsiCodePage = codePage; }
 
-bool IsLeadByte(unsigned char byte, unsigned codePage) {
+bool IsLeadByte(unsigned char byte, unsigned codePage) { return LeadByteTable(codePage)[byte]; }
+
+const bool* LeadByteTable(unsigned codePage) {
+    static const bool NoLeadBytes[256] = {};
     const CodePageTable* table = TableFor(Resolve(codePage));
-    return table && table->leadByte[byte];
+    return table ? table->leadByte : NoLeadBytes;
 }
 
 int MultiByteToWide(unsigned codePage, unsigned flags, const char* src, int srcLen,
@@ -405,10 +404,11 @@ unsigned LastError() { return lastError; }
 std::string LowerCaseAnsi(const std::string& text) {
     std::string lowered(text);
     const unsigned codePage = AnsiCodePage();
+    const bool* leadBytes = LeadByteTable(codePage);
     for (size_t i = 0; i < lowered.size(); ++i) {
         unsigned char b = lowered[i];
         if (b == 0) break;   // the C library stops at the first NUL
-        if (IsLeadByte(b, codePage)) {
+        if (leadBytes[b]) {
             if (i + 1 >= lowered.size() || lowered[i + 1] == 0) break;
             char16_t wide;
             if (MultiByteToWide(codePage, ErrInvalidChars, &lowered[i], 2, &wide, 1) == 1) {

@@ -4,7 +4,10 @@
 #include <windows.h>
 #include <mbstring.h>
 
+#include <array>
 #include <vector>
+
+#include "platform/code_page_cache.h"
 
 namespace textsvc {
 
@@ -14,6 +17,18 @@ void SetAnsiCodePage(unsigned) {}
 
 bool IsLeadByte(unsigned char byte, unsigned codePage) {
     return IsDBCSLeadByteEx(codePage == CodePageAnsi ? GetACP() : codePage, byte) != 0;
+}
+
+const bool* LeadByteTable(unsigned codePage) {
+    static CodePageCache<std::array<bool, 256>> tables;
+    return tables
+        .Get(codePage == CodePageAnsi ? GetACP() : codePage,
+             [](unsigned page) {
+                 auto table = std::make_unique<std::array<bool, 256>>();
+                 for (unsigned b = 0; b < 256; ++b) (*table)[b] = IsDBCSLeadByteEx(page, BYTE(b)) != 0;
+                 return std::unique_ptr<const std::array<bool, 256>>(std::move(table));
+             })
+        ->data();
 }
 
 int MultiByteToWide(unsigned codePage, unsigned flags, const char* src, int srcLen,
