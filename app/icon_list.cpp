@@ -1,12 +1,15 @@
-// The list of icons: row k shows record k of the table. The list keeps no rows
-// of its own (LVS_OWNERDATA): it asks for a row's texts and image when it
-// draws it, so a refresh costs nothing for rows that did not change and a
-// hundred thousand records are listed at once. The selection and the focus
-// follow their records, by id, when rows come or go above them.
+// The list of icons: one row per record of the table, in the order the user
+// chose (ListOrder). The list keeps no rows of its own (LVS_OWNERDATA): it
+// asks for a row's texts and image when it draws it, so a refresh costs
+// nothing for rows that did not change and a hundred thousand records are
+// listed at once. The selection, the focus and the top row follow their
+// records, by id, when rows come, go or move.
 #include "app/main_dialog.h"
 
 #include "app/quillmere_app.h"
+#include "platform/ui_dpi.h"
 #include "trayicons/ansi_text.h"
+#include "trayicons/list_text.h"
 
 #include <shellapi.h>
 
@@ -14,74 +17,102 @@
 
 namespace {
 
-struct Column {
-    const char* heading;
-    int width;
-};
-const Column Columns[] = {
-    {"图标", 38}, {"标识", 70}, {"状态", 36}, {"应用程序路径", 239}, {"提示信息", 170},
-};
 
-const char* StateText(int32_t bShow) { return bShow ? "显示" : "隐藏"; }
+// Images kept beyond those the records use before the unused ones are dropped.
+constexpr size_t SpareImages = 64;
 
 }  // namespace
+
+const char* CTestQuillmereDlg::StateText(int32_t bShow) { return bShow ? "显示" : "隐藏"; }
 
 std::string CTestQuillmereDlg::IdentityText(const TrayIconState* slot) {
     // Signed decimal of the full address: 32 bits on the 32-bit build, 64 on the 64-bit one.
     return std::to_string(static_cast<long long>(reinterpret_cast<intptr_t>(slot)));
 }
 
-void CTestQuillmereDlg::InsertListColumns() {
-    for (int i = 0; i < int(sizeof Columns / sizeof Columns[0]); ++i)
-        listCtrl.InsertColumn(i, Columns[i].heading, LVCFMT_LEFT, Columns[i].width);
-    imageList.Create(16, 16, ILC_COLOR24, 16, 16);
-    listCtrl.SetImageList(imageList.GetSafeHandle(), LVSIL_SMALL);
-}
-
 void CTestQuillmereDlg::RebuildList() {
     const size_t count = table.Count();
-    size_t first = 0;   // the first row that shows another record than before
-    while (first < count && first < rows_.size() && rows_[first].id == table[first].id) ++first;
+    auto shownOf = [&](size_t index) { return Shown{table[index].id, table[index].revision}; };
+    auto same = [](const Shown& a, const Shown& b) { return a.id == b.id && a.revision == b.revision; };
 
-    if (first == count && count == rows_.size()) {
-        // The same records: redraw only the rows whose record changed.
-        for (size_t row = 0; row < count; ++row) {
-            if (rows_[row].revision == table[row].revision) continue;
-            size_t last = row;
-            while (last + 1 < count && rows_[last + 1].revision != table[last + 1].revision) ++last;
-            listCtrl.RedrawItems(int(row), int(last));
-            for (size_t r = row; r <= last; ++r) rows_[r].revision = table[r].revision;
-            row = last;
-        }
-        return;
-    }
+    // A quiet refresh ends here: the same records, none changed, same slots.
+    bool changed = orderChanged_ || count != records_.size() || (count && table.SlotAddress(0) != slots_);
+    for (size_t i = 0; !changed && i < count; ++i) changed = !same(records_[i], shownOf(i));
+    if (!changed) return;
 
-    // Records came or went: remember what was selected and focused by record.
-    std::vector<uint32_t> selected;
-    for (int row : listCtrl.ItemsInState(LVNI_SELECTED)) {
-        if (size_t(row) < rows_.size()) selected.push_back(rows_[size_t(row)].id);
-    }
+    // Where the selection, the focus and the top row were, by record.
+    auto idOfRow = [&](int row) { return row >= 0 && size_t(row) < rows_.size() ? rows_[size_t(row)].id : 0u; };
+    const std::vector<int> selectedRows = listCtrl.ItemsInState(LVNI_SELECTED);
     const std::vector<int> focusedRows = listCtrl.ItemsInState(LVNI_FOCUSED);
-    const uint32_t focused =
-        !focusedRows.empty() && size_t(focusedRows[0]) < rows_.size() ? rows_[size_t(focusedRows[0])].id : 0;
+    const int oldSelected = selectedRows.empty() ? -1 : selectedRows[0];
+    const int oldFocused = focusedRows.empty() ? -1 : focusedRows[0];
+    const uint32_t selected = idOfRow(oldSelected);
+    const uint32_t focused = idOfRow(oldFocused);
+    const uint32_t top = orderChanged_ ? 0 : idOfRow(listCtrl.GetTopIndex());
+    const bool slotsMoved = count && table.SlotAddress(0) != slots_;
 
-    rows_.resize(count);
-    for (size_t row = 0; row < count; ++row) rows_[row] = {table[row].id, table[row].revision};
-    listCtrl.SetItemCount(int(count), LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
-    if (!selected.empty() || focused != 0) {
+    // From here on the rows answer for the new order, even if the list asks
+    // for one while it is being told.
+    order_.Arrange(table);
+    records_.resize(count);
+    for (size_t i = 0; i < count; ++i) records_[i] = shownOf(i);
+    const std::vector<Shown> before = std::move(rows_);
+    rows_.assign(count, Shown{});
+    for (size_t row = 0; row < count; ++row) rows_[row] = shownOf(order_.RecordOfRow(row));
+    auto rowOfId = [&](uint32_t id) {
+        const size_t index = id ? table.IndexOfId(id) : count;
+        return index < count ? int(order_.RowOfRecord(index)) : -1;
+    };
+
+    if (count != before.size()) listCtrl.SetItemCount(int(count), LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
+    // The row numbers or the slots' addresses may need another digit.
+    if (count != before.size() || slotsMoved) MeasureColumns();
+    const int newSelected = rowOfId(selected), newFocused = rowOfId(focused);
+    if (newSelected != oldSelected || newFocused != oldFocused) {
         listCtrl.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
-        for (uint32_t id : selected) {
-            const size_t row = table.IndexOfId(id);
-            if (row < count) listCtrl.SetItemState(int(row), LVIS_SELECTED, LVIS_SELECTED);
-        }
-        const size_t row = table.IndexOfId(focused);
-        if (focused != 0 && row < count) listCtrl.SetItemState(int(row), LVIS_FOCUSED, LVIS_FOCUSED);
+        if (newSelected >= 0) listCtrl.SetItemState(newSelected, LVIS_SELECTED, LVIS_SELECTED);
+        if (newFocused >= 0) listCtrl.SetItemState(newFocused, LVIS_FOCUSED, LVIS_FOCUSED);
     }
-    if (first < count) listCtrl.RedrawItems(int(first), int(count - 1));
+    if (orderChanged_) {
+        // A new sort shows the selected row, or the first.
+        listCtrl.EnsureVisible(newSelected >= 0 ? newSelected : 0);
+    } else if (const int topRow = rowOfId(top); topRow >= 0) {
+        listCtrl.ScrollRows(topRow - listCtrl.GetTopIndex());
+    }
+
+    // Redraw the rows that show another record, or a changed one, or one
+    // whose slot (the identity column) moved.
+    for (size_t row = 0; row < count; ++row) {
+        auto stale = [&](size_t r) { return slotsMoved || r >= before.size() || !same(before[r], rows_[r]); };
+        if (!stale(row)) continue;
+        size_t last = row;
+        while (last + 1 < count && stale(last + 1)) ++last;
+        listCtrl.RedrawItems(int(row), int(last));
+        row = last;
+    }
+    slots_ = count ? table.SlotAddress(0) : nullptr;
+    orderChanged_ = false;
+    cellTips_.Reset();
+
+    if (imageIndexes_.size() > 2 * count + SpareImages) {
+        // Owners that change their icon often leave images no record uses.
+        ForgetImages();
+        InvalidateRect(listCtrl.GetSafeHwnd(), nullptr, FALSE);
+    }
+    FitColumns();   // a vertical scroll bar may have come or gone
 }
 
 size_t CTestQuillmereDlg::RecordOfRow(int row) const {
-    return row >= 0 && size_t(row) < table.Count() ? size_t(row) : table.Count();
+    if (row < 0 || size_t(row) >= rows_.size()) return table.Count();
+    // Between a refresh of the table and the rebuild, an order made for the
+    // table before may name a record that is gone.
+    const size_t index = order_.RecordOfRow(size_t(row));
+    return index < table.Count() ? index : table.Count();
+}
+
+size_t CTestQuillmereDlg::SelectedRecord() const {
+    const std::vector<int> selected = listCtrl.ItemsInState(LVNI_SELECTED);
+    return selected.empty() ? table.Count() : RecordOfRow(selected[0]);
 }
 
 int CTestQuillmereDlg::ImageIndexOf(uint32_t icon) {
@@ -94,16 +125,22 @@ int CTestQuillmereDlg::ImageIndexOf(uint32_t icon) {
     return index;
 }
 
+void CTestQuillmereDlg::ForgetImages() {
+    imageList.RemoveAll();
+    imageIndexes_.clear();
+}
+
 std::string CTestQuillmereDlg::CellText(int row, int column) const {
     const size_t index = RecordOfRow(row);
     if (index >= table.Count()) return std::string();
     const TrayIconState& state = table[index];
     switch (column) {
-        case 0: return std::to_string(row + 1);
-        case 1: return IdentityText(table.SlotAddress(index));
-        case 2: return StateText(state.bShow);
-        case 3: return state.path;
-        case 4: return state.tips;
+        case ColumnIcon: return std::to_string(row + 1);
+        case ColumnIdentity: return IdentityText(table.SlotAddress(index));
+        case ColumnState: return StateText(state.bShow);
+        // The record keeps its text; the cell reads as one line.
+        case ColumnPath: return OneLineText(state.path);
+        case ColumnTips: return OneLineText(state.tips);
         default: return std::string();
     }
 }
@@ -131,6 +168,15 @@ void CTestQuillmereDlg::OnListDoubleClick(const NMITEMACTIVATE* activate) {
     const size_t index = RecordOfRow(activate->iItem);
     if (index >= table.Count()) return;
     ToggleRecord(index);
+}
+
+void CTestQuillmereDlg::OnColumnClick(int column) {
+    if (column < 0 || column >= ColumnCount) return;
+    order_.ClickColumn(column);
+    orderChanged_ = true;
+    ShowSortArrow();
+    MeasureColumns();   // the sorting column's heading has an arrow to fit
+    RebuildList();
 }
 
 void CTestQuillmereDlg::ToggleRecord(size_t index) {

@@ -1,13 +1,34 @@
 #include "app/main_dialog.h"
 
 #include "app/quillmere_app.h"
+#include "app/single_instance.h"
+#include "platform/ui_dpi.h"
+#include "platform/ui_placement.h"
 #include "resources/resource.h"
 
 namespace {
 
 constexpr UINT_PTR RefreshTimer = 1;
 constexpr UINT RefreshPeriodMs = 1000;
+// Lengths at 96 DPI.
 constexpr int ListMargin = 10;
+constexpr int MinimumWidth = 360;
+constexpr int MinimumHeight = 240;
+
+#ifndef WM_DPICHANGED
+#define WM_DPICHANGED 0x02E0
+#endif
+
+// Height of one line of text in `control`'s font.
+int LineHeight(HWND control) {
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
+    TEXTMETRICA metrics = {};
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return metrics.tmHeight + metrics.tmExternalLeading;
+}
 
 }  // namespace
 
@@ -15,21 +36,57 @@ CTestQuillmereDlg::CTestQuillmereDlg()
     : ui::Dialog(IDD_TESTQUILLMERE_DIALOG),
       hAppIcon(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME))),
       placeholderIcon_(LoadIconA(nullptr, MAKEINTRESOURCEA(32512))),   // IDI_APPLICATION
-      taskbarCreatedMessage_(RegisterWindowMessageA("TaskbarCreated")) {}
+      taskbarCreatedMessage_(RegisterWindowMessageA("TaskbarCreated")),
+      showWindowMessage_(ShowMainWindowMessage()) {}
 
-CTestQuillmereDlg::~CTestQuillmereDlg() = default;
+CTestQuillmereDlg::~CTestQuillmereDlg() {
+    if (scaledFont_) DeleteObject(scaledFont_);
+}
 
 void CTestQuillmereDlg::DoDataExchange() { listCtrl.Attach(GetDlgItem(IDC_ICON_LIST)); }
 
 BOOL CTestQuillmereDlg::PreTranslateMessage(MSG* msg) {
     // Escape never closes the window; only WM_CLOSE ends it.
     if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) return TRUE;
+    if (OnListKey(*msg)) return TRUE;
     return ui::Dialog::PreTranslateMessage(msg);
+}
+
+bool CTestQuillmereDlg::OnListKey(const MSG& msg) {
+    const bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+    const bool up = msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP;
+    if (!down && !up) return false;
+    if (msg.hwnd != GetSafeHwnd() && !IsChild(GetSafeHwnd(), msg.hwnd)) return false;
+    const WPARAM key = msg.wParam;
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    const bool alt = (HIWORD(msg.lParam) & KF_ALTDOWN) != 0;
+    if (key == VK_F5 && !alt) {
+        if (down) RefreshNow();
+        return true;
+    }
+    if (msg.hwnd != listCtrl.GetSafeHwnd()) return false;
+    if ((key == VK_RETURN || key == VK_SPACE) && !alt) {
+        // As a double-click on the selected row; the dialog never sees the key.
+        if (msg.message == WM_KEYDOWN) {
+            const size_t index = SelectedRecord();
+            if (index < table.Count()) ToggleRecord(index);
+        }
+        return true;
+    }
+    if (key == VK_APPS || (key == VK_F10 && shift)) {
+        // Both halves of the key: the system would make a second menu of the other.
+        if (down) ShowRowMenu(POINT{}, true);
+        return true;
+    }
+    return false;
 }
 
 BOOL CTestQuillmereDlg::OnInitDialog() {
     ui::Dialog::OnInitDialog();
     theApp.SetMainWindow(GetSafeHwnd());
+    MarkMainWindow(GetSafeHwnd());
+    dpi_ = ui::WindowDpi(GetSafeHwnd());
+    ui::TakeOverDialogDpiScaling(GetSafeHwnd());
 
     AddAboutMenuItem();
     SendMessageA(GetSafeHwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(hAppIcon));
@@ -38,9 +95,13 @@ BOOL CTestQuillmereDlg::OnInitDialog() {
 
     listCtrl.SetExtendedStyle(0, LVS_EX_DOUBLEBUFFER | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     InsertListColumns();
+    cellTips_.Create(listCtrl.GetSafeHwnd(), [this](int row, int column) { return CellText(row, column); });
+    ui::CenterIn(GetSafeHwnd(), ui::StartWorkArea(GetSafeHwnd()));
 
     table.LoadStateFile();
     RefreshNow();
+    MeasureColumns();
+    OnSize();
 
     SetTimer(GetSafeHwnd(), RefreshTimer, RefreshPeriodMs, nullptr);
     return TRUE;
@@ -58,8 +119,21 @@ bool CTestQuillmereDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         case WM_SIZE:
             OnSize();
             return true;
+        case WM_GETMINMAXINFO:
+            OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam));
+            return true;
+        case WM_DPICHANGED:
+            OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            return true;
         case WM_NOTIFY: {
             const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            if (header->hwndFrom == listCtrl.GetHeader() && listCtrl.GetHeader()) {
+                // The user let go of a divider; the widths are final only afterwards.
+                if (header->code == HDN_ENDTRACKA || header->code == HDN_ENDTRACKW ||
+                    header->code == HDN_DIVIDERDBLCLICKA || header->code == HDN_DIVIDERDBLCLICKW)
+                    PostMessageA(GetSafeHwnd(), ColumnsResizedMessage, 0, 0);
+                return false;
+            }
             if (header->idFrom != IDC_ICON_LIST) return false;
             switch (header->code) {
                 case NM_DBLCLK:
@@ -69,12 +143,23 @@ bool CTestQuillmereDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
                 case LVN_GETDISPINFOW:
                     OnGetDisplayInfo(reinterpret_cast<NMLVDISPINFOA*>(lParam), header->code == LVN_GETDISPINFOW);
                     break;
+                case LVN_COLUMNCLICK:
+                    OnColumnClick(reinterpret_cast<const NMLISTVIEW*>(lParam)->iSubItem);
+                    break;
                 default:
                     return false;
             }
             result = 0;
             return true;
         }
+        case WM_CONTEXTMENU:
+            if (reinterpret_cast<HWND>(wParam) != listCtrl.GetSafeHwnd()) return false;
+            // -1: from the keyboard, for the selected row.
+            ShowRowMenu(POINT{short(LOWORD(lParam)), short(HIWORD(lParam))}, lParam == -1);
+            return true;
+        case ColumnsResizedMessage:
+            OnColumnsResized();
+            return true;
         case WM_CLOSE:
             OnClose();
             return true;
@@ -88,6 +173,8 @@ bool CTestQuillmereDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         case WM_SYSCOMMAND:
             return OnSysCommand(wParam);
         case WM_DESTROY:
+            UnmarkMainWindow(GetSafeHwnd());
+            cellTips_.Destroy();
             // The image list is ours to destroy, not the control's.
             listCtrl.SetImageList(nullptr, LVSIL_SMALL);
             return false;
@@ -101,6 +188,11 @@ bool CTestQuillmereDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
                 // it a window hidden by minimising could never come back.
                 AddOwnIcon();
                 table.NoteShellRestarted();
+                return true;
+            }
+            if (message == showWindowMessage_ && message != 0) {
+                BringToFront();
+                result = ShownMainWindowAnswer;
                 return true;
             }
             return false;
@@ -126,19 +218,62 @@ void CTestQuillmereDlg::OnSize() {
     if (!listCtrl.GetSafeHwnd()) return;
     RECT client;
     GetClientRect(GetSafeHwnd(), &client);
-    int top = client.top + ListMargin;
+    const int margin = ui::ScaleToDpi(ListMargin, dpi_);
+    int top = client.top + margin;
     HWND notice = GetDlgItem(IDC_AREA_NOTICE);
     // The notice's own style: the dialog may not be visible yet.
     if (notice && (GetWindowLongA(notice, GWL_STYLE) & WS_VISIBLE)) {
-        // The notice takes one line of the dialog's font above the list.
-        RECT line = {0, 0, 0, 10};
-        MapDialogRect(GetSafeHwnd(), &line);
-        MoveWindow(notice, client.left + ListMargin, top, client.right - client.left - 2 * ListMargin,
-                   line.bottom, TRUE);
-        top += line.bottom + ListMargin / 2;
+        // The notice takes one line of its font above the list.
+        const int line = LineHeight(notice);
+        MoveWindow(notice, client.left + margin, top, client.right - client.left - 2 * margin, line, TRUE);
+        top += line + margin / 2;
     }
-    listCtrl.MoveWindow(client.left + ListMargin, top, client.right - client.left - 2 * ListMargin,
-                        client.bottom - top - ListMargin, true);
+    listCtrl.MoveWindow(client.left + margin, top, client.right - client.left - 2 * margin,
+                        client.bottom - top - margin, true);
+    FitColumns();
+}
+
+void CTestQuillmereDlg::OnGetMinMaxInfo(MINMAXINFO* info) const {
+    // Room for the fixed columns and a few rows; smaller shows nothing useful.
+    info->ptMinTrackSize.x = ui::ScaleToDpi(MinimumWidth, dpi_);
+    info->ptMinTrackSize.y = ui::ScaleToDpi(MinimumHeight, dpi_);
+}
+
+void CTestQuillmereDlg::OnDpiChanged(UINT dpi, const RECT& suggested) {
+    if (dpi == 0 || dpi == dpi_) return;
+    const UINT before = dpi_;
+    dpi_ = dpi;
+    // The dialog's font at the new DPI, for the list and the notice.
+    LOGFONTA font = {};
+    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(listCtrl.GetSafeHwnd(), WM_GETFONT, 0, 0)), sizeof font, &font);
+    font.lfHeight = MulDiv(font.lfHeight, int(dpi), int(before));
+    HFONT scaled = CreateFontIndirectA(&font);
+    SendMessageA(listCtrl.GetSafeHwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(scaled), TRUE);
+    SendMessageA(GetDlgItem(IDC_AREA_NOTICE), WM_SETFONT, reinterpret_cast<WPARAM>(scaled), TRUE);
+    if (scaledFont_) DeleteObject(scaledFont_);
+    scaledFont_ = scaled;
+
+    // Icons of the new size: the same image list, emptied, drawn again.
+    const int icon = ui::SystemMetricForDpi(SM_CXSMICON, dpi_);
+    imageList.SetIconSize(icon, icon);
+    imageIndexes_.clear();
+    listCtrl.SetImageList(imageList.GetSafeHandle(), LVSIL_SMALL);   // the rows take the icons' height
+
+    for (int& width : userWidths_) width = MulDiv(width, int(dpi), int(before));
+    MeasureColumns();
+    SetWindowPos(GetSafeHwnd(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    OnSize();
+    cellTips_.Reset();
+    InvalidateRect(listCtrl.GetSafeHwnd(), nullptr, TRUE);
+}
+
+void CTestQuillmereDlg::BringToFront() {
+    HWND hwnd = GetSafeHwnd();
+    ShowWindow(hwnd, IsIconic(hwnd) ? SW_RESTORE : SW_SHOW);
+    SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    // A question box open over the window is what must come forward.
+    SetForegroundWindow(GetLastActivePopup(hwnd));
 }
 
 void CTestQuillmereDlg::OnTimer() { RefreshNow(); }

@@ -2,8 +2,10 @@
 // icons, refreshed once a second from the live notification area.
 #pragma once
 
+#include "app/cell_tips.h"
 #include "platform/ui_dialog.h"
 #include "platform/ui_list_view.h"
+#include "trayicons/list_order.h"
 #include "trayicons/notification_area.h"
 #include "trayicons/tray_icon_state.h"
 
@@ -13,6 +15,8 @@
 
 // The message the shell sends for this program's own notification icon.
 constexpr UINT OwnIconMessage = WM_USER + 5;
+// Posted to the dialog once the user has let go of a column divider.
+constexpr UINT ColumnsResizedMessage = WM_APP + 1;
 
 class CTestQuillmereDlg : public ui::Dialog {
 public:
@@ -23,7 +27,7 @@ protected:
     void DoDataExchange() override;
     BOOL PreTranslateMessage(MSG* msg) override;
     BOOL OnInitDialog() override;
-    void OnOK() override {}   // Enter does nothing
+    void OnOK() override {}   // Enter never ends the window
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 private:
@@ -33,30 +37,61 @@ private:
     void OnTimer();
     void OnClose();
     void OnEndSession(bool ending);
+    void OnGetMinMaxInfo(MINMAXINFO* info) const;
+    // The window now shows at `dpi`, in `suggested` (screen coordinates).
+    void OnDpiChanged(UINT dpi, const RECT& suggested);
+    // Shows the window, hidden or not, in front of the others: for the own
+    // icon and for a second start of the program.
+    void BringToFront();
+    // The keys of the list: Enter and Space toggle, F5 refreshes, Shift+F10
+    // and the menu key open the row menu. True when the key was one of them.
+    bool OnListKey(const MSG& msg);
 
     // One refresh cycle: the table from the notification area, then the rows.
     void RefreshNow();
     // The line above the list that says when the notification area cannot be read.
     void ShowAreaNotice(NotificationAreaState state);
 
-    // The icon list.
+    // The icon list (icon_list.cpp).
     void InsertListColumns();
     // Brings the rows in line with the table: sets the number of rows when
-    // records came or went, keeping the selection on its records, and redraws
-    // only rows whose record changed.
+    // records came or went, keeps the selection, the focus and the top row on
+    // their records, and redraws only rows that show something else.
     void RebuildList();
     // Index of the record shown in `row`, or table.Count() when none.
     size_t RecordOfRow(int row) const;
+    // The record of the selected row, or table.Count() when none is selected.
+    size_t SelectedRecord() const;
     int ImageIndexOf(uint32_t icon);
+    // Drops the images drawn so far: their size changed, or too many are unused.
+    void ForgetImages();
     std::string CellText(int row, int column) const;
     void OnGetDisplayInfo(NMLVDISPINFOA* info, bool wide);
     void OnListDoubleClick(const NMITEMACTIVATE* activate);
+    void OnColumnClick(int column);
     // Hides or shows the icon of record `index`, as the shell allows.
     void ToggleRecord(size_t index);
     // The text of column 1: the address of the record's slot.
     static std::string IdentityText(const TrayIconState* slot);
+    // The text of column 2.
+    static const char* StateText(int32_t bShow);
 
-    // The system's own icon, the system menu and the About box.
+    // Column widths (list_columns.cpp).
+    // Widths of the icon, identity and state columns at the list's font and DPI.
+    void MeasureColumns();
+    // The path and tips columns share what the window leaves them.
+    void FitColumns();
+    // The user has dragged a divider: keep what was chosen.
+    void OnColumnsResized();
+    void ShowSortArrow();
+
+    // The row menu and its commands (row_commands.cpp).
+    // Opens the menu for the row at `screen`, or for the selected row when
+    // `fromKeyboard`.
+    void ShowRowMenu(POINT screen, bool fromKeyboard);
+    void RunRowCommand(UINT command, uint32_t recordId);
+
+    // The system's own icon, the system menu and the About box (own_icon.cpp).
     void AddAboutMenuItem();
     void AddOwnIcon();
     void RemoveOwnIcon();
@@ -68,17 +103,37 @@ private:
     ui::ImageList imageList;
     TrayIconStateTable table;
     NotificationArea area;
-    // One entry per row, in row order: the record it showed when last drawn
-    // and that record's revision then.
-    struct RowBinding {
+    ListOrder order_;
+    CellTips cellTips_;
+
+    // What the rows showed when last drawn: per record in table order, and
+    // per row in row order.
+    struct Shown {
         uint32_t id;
         uint32_t revision;
     };
-    std::vector<RowBinding> rows_;
+    std::vector<Shown> records_;
+    std::vector<Shown> rows_;
+    const TrayIconState* slots_ = nullptr;   // the table's first slot then
+    bool orderChanged_ = false;   // the sort changed since the last rebuild
+
     // Image list index of each icon handle drawn so far.
     std::unordered_map<uint32_t, int> imageIndexes_;
     NotificationAreaState shownAreaState_ = NotificationAreaState::Read;
     // Icons of the image list that stand for records whose icon it refused.
     HICON placeholderIcon_;
     UINT taskbarCreatedMessage_;
+    UINT showWindowMessage_;   // a second start asks the window to come forward
+
+    // Layout at the window's DPI.
+    UINT dpi_ = 96;
+    HFONT scaledFont_ = nullptr;   // the dialog's font made anew for a DPI change
+    // The icon, identity and state columns: the least their texts need, and
+    // the widths the user dragged them to (0: none).
+    int measuredWidths_[3] = {};
+    int userWidths_[3] = {};
+    // The path column's part of the width it shares with the tips column.
+    double pathShare_ = 239.0 / (239 + 170);
+    int fittedWidths_[ColumnCount] = {};   // what the columns were last given
+    bool fittingColumns_ = false;
 };

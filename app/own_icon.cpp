@@ -1,5 +1,7 @@
 // The program's own notification icon, the system menu's About item, and the
-// minimise and maximise rules.
+// minimise rule. Maximising is the system's: the list fills the window and its
+// path and tips columns share the width, so a maximised window shows the
+// longest paths and tooltips whole.
 #include "app/main_dialog.h"
 
 #include "app/about_dialog.h"
@@ -57,8 +59,7 @@ void CTestQuillmereDlg::RemoveOwnIcon() {
 void CTestQuillmereDlg::OnOwnIconNotify(WPARAM wParam, LPARAM lParam) {
     if (wParam != OwnIconId) return;
     if (lParam != WM_LBUTTONDBLCLK && lParam != WM_RBUTTONDOWN) return;
-    ShowWindow(GetSafeHwnd(), SW_SHOW);
-    SetWindowPos(GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    BringToFront();
 }
 
 bool CTestQuillmereDlg::OnSysCommand(WPARAM nID) {
@@ -68,8 +69,6 @@ bool CTestQuillmereDlg::OnSysCommand(WPARAM nID) {
             about.DoModal();
             return true;
         }
-        case SC_MAXIMIZE:
-            return true;   // the window is never maximised
         case SC_MINIMIZE:
             // Hidden entirely, taskbar button included; the own icon brings it back.
             ShowWindow(GetSafeHwnd(), SW_HIDE);

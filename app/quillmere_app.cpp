@@ -1,6 +1,7 @@
 #include "app/quillmere_app.h"
 
 #include "app/main_dialog.h"
+#include "app/single_instance.h"
 #include "trayicons/shell_layout_check.h"
 
 #include <commctrl.h>
@@ -45,6 +46,14 @@ BOOL CTestQuillmereApp::InitInstance() {
         return FALSE;
     }
 
+    SingleInstance instance;
+    if (!instance.IsFirst()) {
+        if (!instance.BringRunningCopyForward())
+            AppMessageBox("TestQuillmere 已经在运行，但它的窗口没有响应。", MB_OK | MB_ICONINFORMATION);
+        exitCode_ = ExitAnotherCopyRuns;
+        return FALSE;
+    }
+
     CTestQuillmereDlg dialog;
     dialog.DoModal();
     mainWindow_ = nullptr;
@@ -57,5 +66,5 @@ int AppMessageBox(const std::string& text, UINT type) {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     theApp.InitInstance();
-    return 0;
+    return theApp.ExitCode();
 }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+constexpr int ExitAnotherCopyRuns = 3;
+
 class CTestQuillmereApp {
 public:
     CTestQuillmereApp();
@@ -14,6 +16,9 @@ public:
     // The caption of the program's message boxes: the executable's base name.
     const std::string& Title() const { return title_; }
     HWND MainWindow() const { return mainWindow_; }
+    // The process's exit code: ExitAnotherCopyRuns when another copy was
+    // running and was brought forward instead, else 0.
+    int ExitCode() const { return exitCode_; }
     void SetMainWindow(HWND hwnd) { mainWindow_ = hwnd; }
 
 private:
@@ -24,6 +29,7 @@ private:
     std::string title_;
     std::string registryKey_;
     HWND mainWindow_ = nullptr;
+    int exitCode_ = 0;
 };
 
 extern CTestQuillmereApp theApp;

@@ -17,6 +17,14 @@ void ImageList::DeleteImageList() {
 
 int ImageList::AddIcon(HICON icon) { return handle_ ? ImageList_ReplaceIcon(handle_, -1, icon) : -1; }
 
+void ImageList::RemoveAll() {
+    if (handle_) ImageList_Remove(handle_, -1);
+}
+
+void ImageList::SetIconSize(int cx, int cy) {
+    if (handle_) ImageList_SetIconSize(handle_, cx, cy);
+}
+
 int ImageList::Count() const { return handle_ ? ImageList_GetImageCount(handle_) : 0; }
 
 void ListView::SetExtendedStyle(DWORD mask, DWORD style) {
@@ -106,5 +114,51 @@ HIMAGELIST ListView::SetImageList(HIMAGELIST images, int which) {
 void ListView::MoveWindow(int x, int y, int width, int height, bool repaint) {
     ::MoveWindow(hwnd_, x, y, width, height, repaint);
 }
+
+int ListView::GetColumnWidth(int column) const {
+    return int(SendMessageA(hwnd_, LVM_GETCOLUMNWIDTH, column, 0));
+}
+
+void ListView::SetColumnWidth(int column, int width) {
+    SendMessageA(hwnd_, LVM_SETCOLUMNWIDTH, column, MAKELPARAM(width, 0));
+}
+
+int ListView::GetStringWidth(const std::string& text) const {
+    return int(SendMessageA(hwnd_, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(text.c_str())));
+}
+
+bool ListView::SubItemHitTest(POINT point, int& item, int& subItem) const {
+    LVHITTESTINFO hit = {};
+    hit.pt = point;
+    SendMessageA(hwnd_, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    item = hit.iItem;
+    subItem = hit.iSubItem;
+    return hit.iItem >= 0 && (hit.flags & LVHT_ONITEM) != 0;
+}
+
+RECT ListView::GetSubItemRect(int item, int subItem, int part) const {
+    RECT rect = {};
+    rect.top = subItem;
+    rect.left = part;
+    if (!SendMessageA(hwnd_, LVM_GETSUBITEMRECT, item, reinterpret_cast<LPARAM>(&rect))) rect = RECT{};
+    return rect;
+}
+
+void ListView::EnsureVisible(int item) { SendMessageA(hwnd_, LVM_ENSUREVISIBLE, item, FALSE); }
+
+int ListView::GetTopIndex() const { return int(SendMessageA(hwnd_, LVM_GETTOPINDEX, 0, 0)); }
+
+int ListView::GetCountPerPage() const { return int(SendMessageA(hwnd_, LVM_GETCOUNTPERPAGE, 0, 0)); }
+
+void ListView::ScrollRows(int rows) {
+    if (rows == 0) return;
+    RECT row = {};
+    row.left = LVIR_BOUNDS;
+    if (!SendMessageA(hwnd_, LVM_GETITEMRECT, GetTopIndex(), reinterpret_cast<LPARAM>(&row))) return;
+    // In report view the control scrolls by the pixels of whole rows.
+    SendMessageA(hwnd_, LVM_SCROLL, 0, rows * (row.bottom - row.top));
+}
+
+HWND ListView::GetHeader() const { return reinterpret_cast<HWND>(SendMessageA(hwnd_, LVM_GETHEADER, 0, 0)); }
 
 }  // namespace ui

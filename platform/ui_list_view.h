@@ -21,6 +21,9 @@ public:
     void DeleteImageList();
     // Appends an icon; returns its index, or -1 when the list refuses it.
     int AddIcon(HICON icon);
+    // Drops every image; with cx and cy, the images to come have that size.
+    void RemoveAll();
+    void SetIconSize(int cx, int cy);
     int Count() const;
     HIMAGELIST GetSafeHandle() const { return handle_; }
 
@@ -30,6 +33,7 @@ private:
 
 class ListView {
 public:
+    explicit ListView(HWND hwnd = nullptr) : hwnd_(hwnd) {}
     void Attach(HWND hwnd) { hwnd_ = hwnd; }
     HWND GetSafeHwnd() const { return hwnd_; }
 
@@ -55,6 +59,22 @@ public:
 
     HIMAGELIST SetImageList(HIMAGELIST images, int which);
     void MoveWindow(int x, int y, int width, int height, bool repaint = true);
+
+    int GetColumnWidth(int column) const;
+    void SetColumnWidth(int column, int width);
+    // Width in pixels of `text` in the list's font.
+    int GetStringWidth(const std::string& text) const;
+    // The row and column under a point of the list's client area; false when
+    // it is on no row.
+    bool SubItemHitTest(POINT point, int& item, int& subItem) const;
+    // The cell's rectangle in the list's client area (LVIR_BOUNDS or LVIR_LABEL).
+    RECT GetSubItemRect(int item, int subItem, int part) const;
+    void EnsureVisible(int item);
+    int GetTopIndex() const;
+    int GetCountPerPage() const;
+    // Scrolls by whole rows (negative: up).
+    void ScrollRows(int rows);
+    HWND GetHeader() const;
 
 private:
     HWND hwnd_ = nullptr;

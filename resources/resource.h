@@ -7,7 +7,13 @@
 #define IDR_MAINFRAME 128
 #define IDC_ICON_LIST 1000
 #define IDC_AREA_NOTICE 1001
+#define IDC_ABOUT_VERSION 1002
 #define IDM_ABOUTBOX 0x0010
+// Commands of a list row's menu.
+#define IDM_ROW_TOGGLE 0x8101
+#define IDM_ROW_OPEN_FOLDER 0x8102
+#define IDM_ROW_COPY_PATH 0x8103
+#define IDM_REFRESH_NOW 0x8104
 
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)

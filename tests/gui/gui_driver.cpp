@@ -124,6 +124,17 @@ bool ReadListView(HWND list, DWORD pid, int columns, ListViewContents& out) {
     return ok;
 }
 
+std::string ListCellText(HWND list, DWORD pid, int row, int column) {
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process) return std::string();
+    LVITEMA item = {};
+    item.iSubItem = column;
+    std::string text;
+    RemoteText(list, process, LVM_GETITEMTEXTA, row, item, text);
+    CloseHandle(process);
+    return text;
+}
+
 bool ListRowCenter(HWND list, DWORD pid, int row, POINT& point) {
     HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
     if (!process) return false;
@@ -143,6 +154,87 @@ bool ListRowCenter(HWND list, DWORD pid, int row, POINT& point) {
     }
     CloseHandle(process);
     return ok;
+}
+
+bool ListCellRect(HWND list, DWORD pid, int row, int column, int part, RECT& rect) {
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process) return false;
+    bool ok = false;
+    {
+        RemoteBuffer buffer(process, sizeof(RECT));
+        RECT query = {};
+        query.top = column;
+        query.left = part;
+        SIZE_T done = 0;
+        if (buffer.Address() && WriteProcessMemory(process, buffer.Address(), &query, sizeof query, &done) &&
+            SendMessageW(list, LVM_GETSUBITEMRECT, row, reinterpret_cast<LPARAM>(buffer.Address())) &&
+            ReadProcessMemory(process, buffer.Address(), &rect, sizeof rect, &done)) {
+            MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+            ok = true;
+        }
+    }
+    CloseHandle(process);
+    return ok;
+}
+
+int ListStringWidth(HWND list, DWORD pid, const std::wstring& text) {
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process) return -1;
+    int width = -1;
+    {
+        const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+        RemoteBuffer buffer(process, bytes);
+        SIZE_T done = 0;
+        if (buffer.Address() && WriteProcessMemory(process, buffer.Address(), text.c_str(), bytes, &done))
+            width = int(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(buffer.Address())));
+    }
+    CloseHandle(process);
+    return width;
+}
+
+bool SendWithRect(HWND hwnd, DWORD pid, UINT message, WPARAM wParam, const RECT& rect) {
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process) return false;
+    bool sent = false;
+    {
+        RemoteBuffer buffer(process, sizeof rect);
+        SIZE_T done = 0;
+        DWORD_PTR answer = 0;
+        sent = buffer.Address() && WriteProcessMemory(process, buffer.Address(), &rect, sizeof rect, &done) &&
+               SendMessageTimeoutW(hwnd, message, wParam, reinterpret_cast<LPARAM>(buffer.Address()),
+                                   SMTO_ABORTIFHUNG, 10000, &answer);
+    }
+    CloseHandle(process);
+    return sent;
+}
+
+std::vector<int> ListRowsInState(HWND list, UINT state) {
+    std::vector<int> rows;
+    for (int row = -1; (row = int(SendMessageW(list, LVM_GETNEXTITEM, row, state))) >= 0;) rows.push_back(row);
+    return rows;
+}
+
+void ClickAt(POINT point, bool right) {
+    SetCursorPos(point.x, point.y);
+    Sleep(100);
+    INPUT inputs[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        inputs[i].type = INPUT_MOUSE;
+        if (right) inputs[i].mi.dwFlags = i == 0 ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP;
+        else inputs[i].mi.dwFlags = i == 0 ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    }
+    SendInput(2, inputs, sizeof(INPUT));
+    Sleep(300);
+}
+
+POINT ColumnHeadingCenter(HWND list, int column) {
+    HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    RECT headerRect = {};
+    GetWindowRect(header, &headerRect);
+    int left = 0;
+    for (int c = 0; c < column; ++c) left += int(SendMessageW(list, LVM_GETCOLUMNWIDTH, c, 0));
+    const int width = int(SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0));
+    return {headerRect.left + left + width / 2, (headerRect.top + headerRect.bottom) / 2};
 }
 
 void DoubleClickAt(POINT point) {
@@ -177,6 +269,31 @@ void PressKey(WORD virtualKey, bool withAlt) {
     if (withAlt) key(VK_MENU, true);
     SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
     Sleep(300);
+}
+
+void PressKeyWith(WORD modifier, WORD virtualKey) {
+    INPUT inputs[4] = {};
+    const WORD keys[4] = {modifier, virtualKey, virtualKey, modifier};
+    for (int i = 0; i < 4; ++i) {
+        inputs[i].type = INPUT_KEYBOARD;
+        inputs[i].ki.wVk = keys[i];
+        inputs[i].ki.dwFlags = i < 2 ? 0 : KEYEVENTF_KEYUP;
+    }
+    SendInput(4, inputs, sizeof(INPUT));
+    Sleep(300);
+}
+
+std::wstring ClipboardText() {
+    std::wstring text;
+    if (!OpenClipboard(nullptr)) return text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* locked = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = locked;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
 }
 
 std::wstring MessageBoxText(HWND box) {

@@ -25,14 +25,34 @@ struct ListViewContents {
 };
 bool ReadListView(HWND list, DWORD pid, int columns, ListViewContents& out);
 
+// The text of one cell of a list view of another process (bytes in its code page).
+std::string ListCellText(HWND list, DWORD pid, int row, int column);
 // The screen point at the middle of a row of a list view in another process.
 bool ListRowCenter(HWND list, DWORD pid, int row, POINT& point);
+// The screen rectangle of a cell (LVIR_BOUNDS, LVIR_LABEL or LVIR_ICON part).
+bool ListCellRect(HWND list, DWORD pid, int row, int column, int part, RECT& rect);
+// Width in pixels of `text` in the list's font (LVM_GETSTRINGWIDTHW).
+int ListStringWidth(HWND list, DWORD pid, const std::wstring& text);
+// The rows in a state (LVNI_SELECTED, LVNI_FOCUSED) of a list view of another process.
+std::vector<int> ListRowsInState(HWND list, UINT state);
+// Sends `message` to a window of another process with lParam pointing at a
+// copy of `rect` in that process (WM_DPICHANGED). False when it was not sent.
+bool SendWithRect(HWND hwnd, DWORD pid, UINT message, WPARAM wParam, const RECT& rect);
 // Two left clicks at a screen point, through the system's input queue.
 void DoubleClickAt(POINT point);
+// One click of the left or right button at a screen point.
+void ClickAt(POINT point, bool right = false);
+// The middle of a column's heading, in screen coordinates.
+POINT ColumnHeadingCenter(HWND list, int column);
 
 // Keyboard input through the system's input queue, to the foreground window.
 void BringToFront(HWND hwnd);
 void PressKey(WORD virtualKey, bool withAlt = false);
+// A key pressed while `modifier` (VK_SHIFT, VK_CONTROL, VK_MENU) is held.
+void PressKeyWith(WORD modifier, WORD virtualKey);
+
+// The text on the clipboard (CF_UNICODETEXT), empty when there is none.
+std::wstring ClipboardText();
 
 // The text of a message box and its buttons.
 std::wstring MessageBoxText(HWND box);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "resources/resource.h"
 
 namespace {
@@ -84,6 +86,19 @@ TEST_F(MainWindow, ShowsCaptionAndIconListAndClosesWithThreeLineStateFile) {
     PostMessageW(window, WM_CLOSE, 0, 0);
     ASSERT_TRUE(program.WaitForExit(ExitTimeout)) << "WM_CLOSE with nothing hidden ends the program";
     EXPECT_EQ(traytest::ReadWholeFile(folder.File(L"Quillmere.xml")), EmptyStateFile);
+}
+
+TEST_F(MainWindow, OpensCentredOnTheWorkAreaInFrontOfOtherWindows) {
+    HWND window = Start();
+    ASSERT_NE(window, nullptr);
+    RECT rect, area;
+    GetWindowRect(window, &rect);
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    EXPECT_LE(std::abs((rect.left + rect.right) - (area.left + area.right)), 2) << "centred across";
+    EXPECT_LE(std::abs((rect.top + rect.bottom) - (area.top + area.bottom)), 2) << "centred down";
+    EXPECT_TRUE(gui::WaitFor([&] { return GetForegroundWindow() == window; }, 3000)) << "the foreground window";
+    Sleep(500);
+    gui::SaveScreenshot(nullptr, gui::ScreenshotFolder() + L"\\started.png");
 }
 
 TEST_F(MainWindow, EscapeAndEnterLeaveItOpenWhileAltF4ClosesIt) {

@@ -34,7 +34,11 @@ protected:
     void SetUp() override {
         // A folder of this test alone: the manager keeps its state file there.
         const char* name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        scratch.reset(new gui::TempFolder(std::wstring(name, name + strlen(name))));
+        std::wstring folderName(name, name + strlen(name));
+        for (wchar_t& c : folderName) {
+            if (c == L'/') c = L'-';   // "Test/0" of a parameterized test
+        }
+        scratch.reset(new gui::TempFolder(folderName));
         folder = scratch->Path();
         ASSERT_TRUE(host.Start(folder + L"\\host.log", HostOptions()));
     }
@@ -75,6 +79,26 @@ protected:
         POINT point;
         ASSERT_TRUE(gui::ListRowCenter(list, program.ProcessId(), row, point));
         gui::DoubleClickAt(point);
+    }
+
+    void ClickRow(int row, bool right = false) {
+        POINT point;
+        ASSERT_TRUE(gui::ListRowCenter(list, program.ProcessId(), row, point));
+        gui::ClickAt(point, right);
+    }
+
+    // The row whose tooltip column reads `tip`, or -1.
+    int RowOfTip(const std::string& tip) {
+        const auto rows = Rows();
+        for (size_t r = 0; r < rows.size(); ++r) {
+            if (rows[r][4] == tip) return int(r);
+        }
+        return -1;
+    }
+
+    // The program's popup menu, once it is open.
+    HWND WaitForMenu(DWORD timeoutMs = 5000) {
+        return gui::WaitForWindow(program.ProcessId(), L"#32768", L"", timeoutMs);
     }
 
     bool WaitForState(int row, const std::string& state) {

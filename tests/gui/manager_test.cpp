@@ -4,6 +4,8 @@
 // system menu.
 #include "manager_fixture.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace managertest;
@@ -104,17 +106,32 @@ TEST_F(Manager, ClosingWithHiddenIconsAsksOnceAboutTheFirst) {
     EXPECT_EQ(traytest::HostButtonCount(), 1) << "the shown demo icon stays; the own icon is removed at exit";
 }
 
+TEST_F(Manager, MaximiseFillsTheScreenWithTheList) {
+    StartManager(0);
+    RECT before;
+    GetWindowRect(window, &before);
+    EXPECT_TRUE(GetWindowLongW(window, GWL_STYLE) & WS_MAXIMIZEBOX) << "offered on the caption and the system menu";
+
+    SendMessageW(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    EXPECT_TRUE(IsZoomed(window));
+    RECT client, listRect;
+    GetClientRect(window, &client);
+    GetWindowRect(list, &listRect);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&listRect), 2);
+    EXPECT_GT(client.right, before.right - before.left);
+    EXPECT_EQ(listRect.right, client.right - 10) << "the list fills the window";
+    EXPECT_EQ(listRect.bottom, client.bottom - 10);
+
+    SendMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_FALSE(IsZoomed(window));
+    RECT after;
+    GetWindowRect(window, &after);
+    EXPECT_TRUE(EqualRect(&before, &after)) << "restored to where it was";
+}
+
 TEST_F(Manager, MinimiseHidesTheWindowAndTheOwnIconBringsItBack) {
     StartManager(0);
     ASSERT_TRUE(gui::WaitFor([] { return traytest::HostButtonCount() == 1; }, 3000)) << "the own icon";
-    RECT before;
-    GetWindowRect(window, &before);
-
-    SendMessageW(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-    RECT after;
-    GetWindowRect(window, &after);
-    EXPECT_TRUE(EqualRect(&before, &after)) << "the window is never maximised";
-    EXPECT_FALSE(IsZoomed(window));
 
     SendMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     EXPECT_FALSE(IsWindowVisible(window));
@@ -154,10 +171,19 @@ TEST_F(Manager, AboutBoxOpensFromTheSystemMenu) {
     PostMessageW(window, WM_SYSCOMMAND, 0x10, 0);
     HWND about = gui::WaitForWindow(program.ProcessId(), L"#32770", L"关于 TestQuillmere", 5000);
     ASSERT_NE(about, nullptr);
-    bool versionShown = false;
+    std::vector<std::wstring> texts;
     for (HWND child = GetWindow(about, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        versionShown = versionShown || gui::WindowText(child) == L"TestQuillmere，1.0 版";
-    EXPECT_TRUE(versionShown);
+        texts.push_back(gui::WindowText(child));
+    auto shows = [&](const std::wstring& text) { return std::find(texts.begin(), texts.end(), text) != texts.end(); };
+    EXPECT_TRUE(shows(L"TestQuillmere，1.0 版"));
+    EXPECT_TRUE(shows(L"文件版本 1.0.0.1")) << "the version of the executable";
+    EXPECT_TRUE(shows(L"列出任务栏通知区域中其他程序的图标，可以把其中任何一个隐藏起来，或者重新显示。"));
+    // Centred over the main window.
+    RECT box, main;
+    GetWindowRect(about, &box);
+    GetWindowRect(window, &main);
+    EXPECT_LE(std::abs((box.left + box.right) - (main.left + main.right)), 2);
+    EXPECT_LE(std::abs((box.top + box.bottom) - (main.top + main.bottom)), 2);
     Sleep(300);
     gui::SaveScreenshot(about, gui::ScreenshotFolder() + L"\\about.png");
     gui::ClickButton(about, IDOK);

@@ -1,0 +1,40 @@
+// The full text of a list cell that is too narrow for it, shown in a tooltip
+// laid over the cell when the mouse rests on it (as a label tip).
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+class CellTips {
+public:
+    // The text cell (row, column) shows.
+    using CellText = std::function<std::string(int row, int column)>;
+
+    CellTips() = default;
+    ~CellTips() { Destroy(); }
+    CellTips(const CellTips&) = delete;
+    CellTips& operator=(const CellTips&) = delete;
+
+    void Create(HWND list, CellText cellText);
+    void Destroy();
+    // The rows or the columns moved under the mouse: the tip is looked at anew.
+    void Reset();
+
+private:
+    static LRESULT CALLBACK ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                     DWORD_PTR self);
+    // The mouse is at `point` of the list: the tip follows the cell under it.
+    void Follow(POINT point);
+    bool IsCut(int row, int column, const std::string& text) const;
+    // Lays the tip over its cell; false leaves the placing to the tooltip.
+    bool PlaceOverCell();
+
+    HWND list_ = nullptr;
+    HWND tip_ = nullptr;
+    CellText cellText_;
+    int row_ = -1;
+    int column_ = -1;
+    std::string text_;
+};

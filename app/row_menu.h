@@ -1,0 +1,13 @@
+// The menu of a list row: hide or show its icon (the double-click's action,
+// so it is the default item), open the owner's folder, copy the path, and
+// refresh now. Without a row only refreshing is offered.
+#pragma once
+
+#include "trayicons/tray_icon_state.h"
+
+#include <windows.h>
+
+// Shows the menu at `screen` (TPM_* alignment from there) and returns the
+// chosen command (IDM_ROW_*, IDM_REFRESH_NOW), or 0. `onRow`: the menu is
+// for a row whose record is shown (bShow) and whose toggle would be `toggle`.
+UINT TrackRowMenu(HWND owner, POINT screen, bool onRow, ToggleAction toggle, bool shown);

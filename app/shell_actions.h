@@ -1,0 +1,13 @@
+// What the row menu asks of the shell: showing a program in its folder and
+// putting a path on the clipboard. Paths are in the ANSI code page.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// Opens the folder of `path` in the file manager with the file selected; only
+// the folder when the file is gone. False when not even the folder exists.
+bool ShowInFolder(const std::string& path);
+// Puts `text` on the clipboard as Unicode and as ANSI text.
+bool CopyToClipboard(HWND owner, const std::string& text);

@@ -1,0 +1,35 @@
+// One copy of the program per session. Two copies would hide and show the
+// same icons behind each other's back, each add its own icon, and each write
+// the state file at exit over the other's; so a second start brings the
+// running copy's window to the front and ends without touching anything.
+#pragma once
+
+#include <windows.h>
+
+// The running copy's window answers ShowMainWindowMessage with this.
+constexpr LRESULT ShownMainWindowAnswer = 0x51554C4C;   // "QULL"
+
+class SingleInstance {
+public:
+    // Claims the session for this copy, unless another copy holds it.
+    SingleInstance();
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+
+    bool IsFirst() const { return first_; }
+    // Brings the running copy's window to the front, waiting a while for it
+    // to appear; false when it did not answer.
+    bool BringRunningCopyForward() const;
+
+private:
+    HANDLE mutex_;
+    bool first_;
+};
+
+// Marks `hwnd` as the window a second start brings forward, and takes the
+// mark off again before the window goes.
+void MarkMainWindow(HWND hwnd);
+void UnmarkMainWindow(HWND hwnd);
+// What a second start sends the marked window.
+UINT ShowMainWindowMessage();

@@ -1,0 +1,101 @@
+#include "trayicons/list_order.h"
+
+#include "platform/text_services.h"
+#include "trayicons/tray_icon_state.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TrayIconState Record(const std::string& path, const std::string& tips, int32_t bShow) {
+    TrayIconState state;
+    state.path = path;
+    state.tips = tips;
+    state.bShow = bShow;
+    return state;
+}
+
+// The tips of the records row by row: what the list shows top to bottom.
+std::vector<std::string> TipsByRow(const ListOrder& order, const TrayIconStateTable& table) {
+    std::vector<std::string> tips;
+    for (size_t row = 0; row < table.Count(); ++row) tips.push_back(table[order.RecordOfRow(row)].tips);
+    return tips;
+}
+
+class ListOrderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        textsvc::SetAnsiCodePage(936);
+        // Paths, tips and states in orders unlike the table's, with ties.
+        table.Append(Record("C:\\b\\Two.exe", "beta", 1));
+        table.Append(Record("C:\\a\\one.exe", "Delta", 0));
+        table.Append(Record("C:\\B\\two.exe", "alpha\r\nsecond line", 1));
+        table.Append(Record("C:\\c\\three.exe", "\xD6\xD0\xCE\xC4", 0));   // 中文: after every ASCII tip
+        table.Append(Record("C:\\a\\ONE.exe", "gamma", 1));
+    }
+    void TearDown() override { textsvc::SetAnsiCodePage(0); }
+
+    TrayIconStateTable table;
+};
+
+TEST_F(ListOrderTest, EachColumnSortsEitherWayRoundWithTiesInTableOrder) {
+    using Tips = std::vector<std::string>;
+    const std::string zhongwen = "\xD6\xD0\xCE\xC4";
+    struct Case { int column; bool descending; Tips tips; };
+    const Case cases[] = {
+        {ColumnIcon, false, {"beta", "Delta", "alpha\r\nsecond line", zhongwen, "gamma"}},
+        {ColumnIcon, true, {"gamma", zhongwen, "alpha\r\nsecond line", "Delta", "beta"}},
+        {ColumnIdentity, false, {"beta", "Delta", "alpha\r\nsecond line", zhongwen, "gamma"}},
+        {ColumnIdentity, true, {"gamma", zhongwen, "alpha\r\nsecond line", "Delta", "beta"}},
+        {ColumnState, false, {"beta", "alpha\r\nsecond line", "gamma", "Delta", zhongwen}},
+        {ColumnState, true, {"Delta", zhongwen, "beta", "alpha\r\nsecond line", "gamma"}},
+        // Paths equal but for letter case keep the table's order.
+        {ColumnPath, false, {"Delta", "gamma", "beta", "alpha\r\nsecond line", zhongwen}},
+        {ColumnPath, true, {zhongwen, "beta", "alpha\r\nsecond line", "Delta", "gamma"}},
+        {ColumnTips, false, {"alpha\r\nsecond line", "beta", "Delta", "gamma", zhongwen}},
+        {ColumnTips, true, {zhongwen, "gamma", "Delta", "beta", "alpha\r\nsecond line"}},
+    };
+    for (const Case& c : cases) {
+        ListOrder order;
+        order.SortBy(c.column, c.descending);
+        order.Arrange(table);
+        EXPECT_EQ(TipsByRow(order, table), c.tips) << "column " << c.column << (c.descending ? " down" : " up");
+        for (size_t row = 0; row < table.Count(); ++row)
+            EXPECT_EQ(order.RowOfRecord(order.RecordOfRow(row)), row) << "rows and records map both ways";
+    }
+}
+
+TEST_F(ListOrderTest, ClickingTheSortingColumnTurnsItRoundAndAnotherStartsAscending) {
+    ListOrder order;
+    EXPECT_EQ(order.Column(), ColumnIcon);
+    EXPECT_FALSE(order.Descending());
+    order.ClickColumn(ColumnPath);
+    EXPECT_EQ(order.Column(), ColumnPath);
+    EXPECT_FALSE(order.Descending());
+    order.ClickColumn(ColumnPath);
+    EXPECT_TRUE(order.Descending());
+    order.ClickColumn(ColumnState);
+    EXPECT_EQ(order.Column(), ColumnState);
+    EXPECT_FALSE(order.Descending());
+    order.ClickColumn(ColumnIcon);
+    order.ClickColumn(ColumnIcon);
+    EXPECT_TRUE(order.Descending());
+}
+
+TEST_F(ListOrderTest, ArrangingAgainFollowsRecordsThatCameWentOrChanged) {
+    ListOrder order;
+    order.SortBy(ColumnTips, false);
+    order.Arrange(table);
+    table.Remove(0);                                        // "beta" goes
+    table.Append(Record("C:\\d\\four.exe", "aardvark", 1));
+    table[0].tips = "zulu";                                 // "Delta" changes
+    order.Arrange(table);
+    EXPECT_EQ(TipsByRow(order, table),
+              (std::vector<std::string>{"aardvark", "alpha\r\nsecond line", "gamma", "zulu", "\xD6\xD0\xCE\xC4"}));
+
+    order.SortBy(ColumnIcon, false);
+    order.Arrange(table);
+    for (size_t row = 0; row < table.Count(); ++row) EXPECT_EQ(order.RecordOfRow(row), row);
+}
+
+}  // namespace

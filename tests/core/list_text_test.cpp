@@ -1,0 +1,41 @@
+#include "trayicons/list_text.h"
+
+#include "platform/text_services.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class OneLineTextTest : public ::testing::Test {
+protected:
+    void SetUp() override { textsvc::SetAnsiCodePage(936); }
+    void TearDown() override { textsvc::SetAnsiCodePage(0); }
+};
+
+TEST_F(OneLineTextTest, LineBreaksReadAsSpacesAndOtherControlsAreLeftOut) {
+    struct Case { std::string text; std::string shown; };
+    const Case cases[] = {
+        {"", ""},
+        {"plain tip", "plain tip"},
+        {"line one\r\nline two", "line one line two"},     // one break, one space
+        {"a\nb\rc", "a b c"},
+        {"a\r\n\r\nb", "a  b"},                            // each break reads as a space
+        {"\n\r", "  "},                                    // LF CR is two breaks
+        {"col\tcol", "col col"},
+        {"bell\x07 and \x1B" "esc", "bell and esc"},
+        {"del\x7F" "ete", "delete"},
+        {std::string("nul\0inside", 10), "nulinside"},
+        {"ends with CR\r", "ends with CR "},
+        {"\xD6\xD0\xCE\xC4\r\n\xB2\xE2\xCA\xD4", "\xD6\xD0\xCE\xC4 \xB2\xE2\xCA\xD4"},   // 中文 / 测试
+        {"\xD6\xD0\x01\xCE\xC4", "\xD6\xD0\xCE\xC4"},
+        {"ab\xD6", "ab\xD6"},                              // a lone lead byte at the end stays
+    };
+    for (const Case& c : cases) EXPECT_EQ(OneLineText(c.text), c.shown) << c.text;
+}
+
+TEST_F(OneLineTextTest, HighBytesOfOneByteCodePagesAreNotControls) {
+    textsvc::SetAnsiCodePage(1252);
+    EXPECT_EQ(OneLineText("caf\xE9\x80\x81\x9F"), "caf\xE9\x80\x81\x9F");
+}
+
+}  // namespace

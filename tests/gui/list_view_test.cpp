@@ -1,0 +1,321 @@
+// The list as a user sees it while the notification area changes under it:
+// quiet refreshes that touch nothing, a selection and a scroll position that
+// stay on their icons while rows come and go, sorting by any column, tooltips
+// read as one line, cut cells shown whole, and columns that follow the window.
+#include "manager_fixture.h"
+#include "message_watch.h"
+#include "trayicons/tray_icon_state.h"
+
+#include <commctrl.h>
+
+#include <numeric>
+#include <ostream>
+
+namespace {
+
+using namespace managertest;
+
+int ItemCount(HWND list) { return int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); }
+int TopIndex(HWND list) { return int(SendMessageW(list, LVM_GETTOPINDEX, 0, 0)); }
+LRESULT ImageList(HWND list) { return SendMessageW(list, LVM_GETIMAGELIST, LVSIL_SMALL, 0); }
+
+std::vector<int> ColumnWidths(HWND list) {
+    std::vector<int> widths;
+    for (int c = 0; c < 5; ++c) widths.push_back(int(SendMessageW(list, LVM_GETCOLUMNWIDTH, c, 0)));
+    return widths;
+}
+
+// Keeps the pointer off the list: a tip over a cut cell would paint it.
+void MousePointerAway() { SetCursorPos(0, 0); }
+
+TEST_F(Manager, QuietRefreshesSendTheListNothing) {
+    traytest::DemoIcons owner;
+    StartOwner(owner, L"\\owner", L"owner.exe", {L"one", L"two", L"three"});
+    StartManager(3);
+    ClickRow(1);
+    MousePointerAway();
+    ASSERT_EQ(gui::ListRowsInState(list, LVNI_SELECTED), std::vector<int>{1});
+    const LRESULT images = ImageList(list);
+    Sleep(1500);
+
+    watch::MessageWatch spy;
+    ASSERT_TRUE(spy.Start(list, window));
+    Sleep(3500);   // three refreshes with nothing changed
+    EXPECT_EQ(watch::Describe(spy.Read()), "none") << "no row inserted, deleted, counted, redrawn or painted";
+    EXPECT_EQ(ImageList(list), images) << "one image list for the window's life";
+    EXPECT_EQ(gui::ListRowsInState(list, LVNI_SELECTED), std::vector<int>{1});
+
+    // A changed tooltip redraws its row and nothing else.
+    owner.ChangeTip(2);
+    ASSERT_TRUE(gui::WaitFor([&] { return RowOfTip("three #1") == 2; }, 5000));
+    Sleep(1500);
+    const watch::Counts counts = spy.Read();
+    EXPECT_EQ(counts[watch::RedrawItems], 1) << watch::Describe(counts);
+    for (watch::Counter c : {watch::InsertItem, watch::DeleteItem, watch::DeleteAllItems, watch::SetItemCount,
+                             watch::SetImageList, watch::SetItemState})
+        EXPECT_EQ(counts[c], 0) << watch::Describe(counts);
+}
+
+// What the user sees of the list: the selected and focused rows, the tip of
+// the selected one, and the top row with its tip.
+struct View {
+    std::vector<int> selected, focused;
+    int top;
+    std::string selectedTip, topTip;
+    bool operator==(const View& other) const {
+        return selected == other.selected && focused == other.focused && top == other.top &&
+               selectedTip == other.selectedTip && topTip == other.topTip;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const View& view) {
+    out << "selected";
+    for (int row : view.selected) out << " " << row;
+    out << " focused";
+    for (int row : view.focused) out << " " << row;
+    return out << " top " << view.top << " (" << view.topTip << ") selected tip " << view.selectedTip;
+}
+
+// Hidden records of a program that is gone, saved by an earlier run, so that
+// the window starts with many rows; icons of running programs follow them.
+class ManagerWithSavedRecords : public Manager, public ::testing::WithParamInterface<int> {
+protected:
+    void SaveHiddenRecords(int count) {
+        TrayIconStateTable saved;
+        for (int i = 1; i <= count; ++i) {
+            TrayIconState state;
+            state.path = "Z:\\later\\gone.exe";   // sorts after the running programs' paths
+            state.tips = "saved " + std::to_string(i);
+            state.hWnd = 0x7FFE0000u + uint32_t(i);
+            state.uID = 1;
+            state.uCallbackMessage = 0x8001;
+            saved.Append(state);
+        }
+        const std::string text = FormatStateFile(saved);
+        FILE* out = _wfopen((folder + L"\\Quillmere.xml").c_str(), L"wb");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(text.data(), 1, text.size(), out);
+        std::fclose(out);
+    }
+
+    View Look() {
+        View view{gui::ListRowsInState(list, LVNI_SELECTED), gui::ListRowsInState(list, LVNI_FOCUSED), TopIndex(list),
+                  "", ""};
+        if (view.selected.size() == 1) view.selectedTip = gui::ListCellText(list, program.ProcessId(), view.selected[0], 4);
+        view.topTip = gui::ListCellText(list, program.ProcessId(), view.top, 4);
+        return view;
+    }
+    // Scrolls `row` to the middle of the view and selects it.
+    void SelectInView(int row) {
+        SendMessageW(list, LVM_ENSUREVISIBLE, 0, FALSE);
+        SendMessageW(list, LVM_ENSUREVISIBLE, row + int(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0)) / 2, FALSE);
+        ClickRow(row);
+        MousePointerAway();
+    }
+};
+
+TEST_P(ManagerWithSavedRecords, TheSelectionAndTheViewStayOnTheirIconsWhileRowsComeAndGo) {
+    const int saved = GetParam();
+    SaveHiddenRecords(saved);
+    traytest::DemoIcons first;
+    StartOwner(first, L"\\first", L"first.exe", {L"a1", L"a2", L"a3"});
+    StartManager(size_t(saved) + 3);
+    const LRESULT images = ImageList(list);
+    watch::MessageWatch spy;
+    ASSERT_TRUE(spy.Start(list, window));
+
+    // In the table's order new icons come last: below the rows in view.
+    SelectInView(saved / 2);
+    const View before = Look();
+    ASSERT_EQ(before.selected, std::vector<int>{saved / 2});
+    traytest::DemoIcons second;
+    StartOwner(second, L"\\second", L"second.exe", {L"b1", L"b2", L"b3"});
+    ASSERT_TRUE(gui::WaitFor([&] { return ItemCount(list) == saved + 6; }, 10000)) << ItemCount(list);
+    Sleep(300);
+    EXPECT_EQ(Look(), before) << saved << " + 6 rows";
+
+    // Sorted by path, the saved records come last and new icons above them:
+    // the rows in view move down, and the view with them.
+    gui::ClickAt(gui::ColumnHeadingCenter(list, 3));
+    ASSERT_TRUE(gui::WaitFor([&] { return gui::ListCellText(list, program.ProcessId(), 0, 4) == "a1"; }, 3000));
+    SelectInView(saved / 2 + 6);
+    const View sorted = Look();
+    ASSERT_EQ(sorted.selectedTip.compare(0, 6, "saved "), 0) << sorted;
+    traytest::DemoIcons third;
+    StartOwner(third, L"\\third", L"third.exe", {L"c1", L"c2"});
+    ASSERT_TRUE(gui::WaitFor([&] { return ItemCount(list) == saved + 8; }, 10000)) << ItemCount(list);
+    Sleep(300);
+    View expected = sorted;
+    expected.selected = expected.focused = {sorted.selected[0] + 2};
+    expected.top = sorted.top + 2;
+    EXPECT_EQ(Look(), expected) << "two rows came above the view";
+
+    third.Close();
+    ASSERT_TRUE(gui::WaitFor([&] { return ItemCount(list) == saved + 6; }, 10000)) << ItemCount(list);
+    Sleep(300);
+    EXPECT_EQ(Look(), sorted) << "two rows above the view went";
+
+    const watch::Counts counts = spy.Read();
+    for (watch::Counter c : {watch::InsertItem, watch::DeleteItem, watch::DeleteAllItems, watch::SetImageList})
+        EXPECT_EQ(counts[c], 0) << watch::Describe(counts);
+    EXPECT_EQ(ImageList(list), images);
+}
+
+// Rows from 63 past 64 and 65, from 128 past 129, and from 199 past 200: the
+// table's storage grows at some of them, where a list bound to slots made
+// every row anew and lost the selection.
+INSTANTIATE_TEST_SUITE_P(Rows, ManagerWithSavedRecords, ::testing::Values(60, 125, 196));
+
+TEST_F(Manager, SortingByAnyColumnKeepsTheDoubleClickOnTheRowsIcon) {
+    traytest::DemoIcons zeta, alpha, mid;
+    StartOwner(zeta, L"\\Zeta", L"zeta.exe", {L"mango", L"apple"});
+    StartOwner(alpha, L"\\alpha", L"alpha.exe", {L"cherry"});
+    StartOwner(mid, L"\\Mid", L"mid.exe", {L"banana"});
+    StartManager(4);
+    DoubleClickRow(1);   // "apple" hidden: the state column has two values to sort
+    ASSERT_TRUE(WaitForState(1, "隐藏"));
+
+    using Tips = std::vector<std::string>;
+    auto tipsByRow = [&] {
+        Tips tips;
+        for (const auto& row : Rows()) tips.push_back(row[4]);
+        return tips;
+    };
+    auto stateOf = [&](const std::string& tip) {
+        const int row = RowOfTip(tip);
+        return row < 0 ? std::string() : Rows()[row][2];
+    };
+    // Each heading clicked twice. The list starts in the icon column's order,
+    // so its first click turns that round.
+    struct Case {
+        int column;
+        Tips first, second;
+    };
+    const Case cases[] = {
+        {0, {"banana", "cherry", "apple", "mango"}, {"mango", "apple", "cherry", "banana"}},
+        {1, {"mango", "apple", "cherry", "banana"}, {"banana", "cherry", "apple", "mango"}},
+        {2, {"mango", "cherry", "banana", "apple"}, {"apple", "mango", "cherry", "banana"}},
+        {3, {"cherry", "banana", "mango", "apple"}, {"mango", "apple", "banana", "cherry"}},
+        {4, {"apple", "banana", "cherry", "mango"}, {"mango", "cherry", "banana", "apple"}},
+    };
+    for (const Case& c : cases) {
+        for (const Tips* expected : {&c.first, &c.second}) {
+            const std::string label = "column " + std::to_string(c.column) + (expected == &c.first ? " first" : " second");
+            gui::ClickAt(gui::ColumnHeadingCenter(list, c.column));
+            ASSERT_TRUE(gui::WaitFor([&] { return tipsByRow() == *expected; }, 3000)) << label;
+            const auto rows = Rows();
+            for (size_t r = 0; r < rows.size(); ++r) EXPECT_EQ(rows[r][0], std::to_string(r + 1)) << label;
+
+            // Hide "cherry" by its row, wherever the sort put it, and show it again.
+            DoubleClickRow(RowOfTip("cherry"));
+            ASSERT_TRUE(gui::WaitFor([&] { return stateOf("cherry") == "隐藏"; }, 3000)) << label;
+            EXPECT_TRUE(gui::WaitFor([] { return traytest::HostButtonCount() == 3; }, 3000)) << label;
+            EXPECT_EQ(stateOf("apple"), "隐藏") << label;
+            EXPECT_EQ(stateOf("mango"), "显示") << label;
+            EXPECT_EQ(stateOf("banana"), "显示") << label;
+            DoubleClickRow(RowOfTip("cherry"));
+            ASSERT_TRUE(gui::WaitFor([&] { return stateOf("cherry") == "显示"; }, 3000)) << label;
+            EXPECT_TRUE(gui::WaitFor([] { return traytest::HostButtonCount() == 4; }, 3000)) << label;
+        }
+    }
+    EXPECT_TRUE(traytest::HostClick(alpha.Window32(), 1, WM_LBUTTONDOWN));
+    EXPECT_TRUE(alpha.WaitForLog("callback uID=1 mouse=0x201")) << "cherry is its owner's icon again";
+    gui::SaveScreenshot(window, gui::ScreenshotFolder() + L"\\sorted.png");
+}
+
+TEST_F(Manager, ATooltipOfSeveralLinesReadsAsOneLineAndIsSavedAsItCame) {
+    traytest::DemoIcons owner;
+    // CR LF, a tab and a control character, written as the demo's UTF-16 escapes.
+    StartOwner(owner, L"\\owner", L"owner.exe", {L"first line\\u000d\\u000asecond line\\u0009end\\u0001!"});
+    StartManager(1);
+    EXPECT_EQ(Rows()[0][4], "first line second line end!");
+    gui::SaveScreenshot(window, gui::ScreenshotFolder() + L"\\one_line_tip.png");
+
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program.WaitForExit(15000));
+    const std::string saved = traytest::ReadWholeFile(folder + L"\\Quillmere.xml");
+    EXPECT_NE(saved.find("<tips>first line\r\nsecond line\tend"), std::string::npos) << saved;
+}
+
+TEST_F(Manager, ACutCellShowsItsWholeTextInATipOverIt) {
+    traytest::DemoIcons owner;
+    const std::wstring longTip =
+        L"a tooltip far longer than its column, so the list cuts it and the tip shows the rest of it";
+    StartOwner(owner, L"\\owner", L"owner.exe", {longTip, L"short"});
+    StartManager(2);
+    auto visibleTip = [&] { return gui::WaitForWindow(program.ProcessId(), L"tooltips_class32", L"", 0); };
+
+    RECT cell = {};
+    ASSERT_TRUE(gui::ListCellRect(list, program.ProcessId(), 0, 4, LVIR_LABEL, cell));
+    SetCursorPos(cell.left + 20, (cell.top + cell.bottom) / 2);
+    Sleep(100);
+    SetCursorPos(cell.left + 22, (cell.top + cell.bottom) / 2);
+    HWND tip = gui::WaitForWindow(program.ProcessId(), L"tooltips_class32", L"", 5000);
+    ASSERT_NE(tip, nullptr) << "no tip over the cut cell";
+    // A tooltip answers WM_GETTEXT with the text it shows.
+    wchar_t shown[512] = {};
+    DWORD_PTR length = 0;
+    SendMessageTimeoutW(tip, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(shown), SMTO_ABORTIFHUNG, 5000, &length);
+    EXPECT_EQ(std::wstring(shown), longTip);
+    RECT tipRect;
+    GetWindowRect(tip, &tipRect);
+    EXPECT_LE(std::abs(tipRect.top - cell.top), 4) << "the tip lies over its cell";
+    Sleep(300);
+    gui::SaveScreenshot(nullptr, gui::ScreenshotFolder() + L"\\cut_cell_tip.png");
+
+    // A text that fits shows no tip.
+    ASSERT_TRUE(gui::ListCellRect(list, program.ProcessId(), 1, 4, LVIR_LABEL, cell));
+    SetCursorPos(cell.left + 10, (cell.top + cell.bottom) / 2);
+    Sleep(100);
+    SetCursorPos(cell.left + 12, (cell.top + cell.bottom) / 2);
+    EXPECT_TRUE(gui::WaitFor([&] { return visibleTip() == nullptr; }, 3000));
+    Sleep(1500);
+    EXPECT_EQ(visibleTip(), nullptr);
+    MousePointerAway();
+}
+
+TEST_F(Manager, ThePathAndTipsColumnsShareTheWidthTheWindowGives) {
+    traytest::DemoIcons owner;
+    StartOwner(owner, L"\\owner", L"owner.exe", {L"one"});
+    StartManager(1);
+    const int stateWidth = std::max(gui::ListStringWidth(list, program.ProcessId(), L"显示"),
+                                    gui::ListStringWidth(list, program.ProcessId(), L"隐藏"));
+    ASSERT_GT(stateWidth, 0);
+
+    std::vector<int> previous;
+    for (int width : {480, 640, 900}) {
+        SetWindowPos(window, nullptr, 0, 0, width, 420, SWP_NOMOVE | SWP_NOZORDER);
+        Sleep(300);
+        const std::vector<int> widths = ColumnWidths(list);
+        RECT client;
+        GetClientRect(list, &client);
+        EXPECT_EQ(std::accumulate(widths.begin(), widths.end(), 0), client.right) << width << ": no horizontal scrolling";
+        EXPECT_GE(widths[2], stateWidth + 12) << "the state text fits its column";
+        if (!previous.empty()) {
+            EXPECT_EQ(std::vector<int>(widths.begin(), widths.begin() + 3),
+                      std::vector<int>(previous.begin(), previous.begin() + 3));
+            EXPECT_GT(widths[3], previous[3]) << width;
+            EXPECT_GT(widths[4], previous[4]) << width;
+        }
+        previous = widths;
+    }
+
+    // Maximised, the list fills the window and the columns the list.
+    SendMessageW(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    ASSERT_TRUE(gui::WaitFor([&] { return IsZoomed(window) != FALSE; }, 3000));
+    Sleep(300);
+    RECT client, listRect, listClient;
+    GetClientRect(window, &client);
+    GetWindowRect(list, &listRect);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&listRect), 2);
+    GetClientRect(list, &listClient);
+    EXPECT_EQ(listRect.right, client.right - 10);
+    EXPECT_EQ(listRect.bottom, client.bottom - 10);
+    const std::vector<int> widths = ColumnWidths(list);
+    EXPECT_EQ(std::accumulate(widths.begin(), widths.end(), 0), listClient.right);
+    EXPECT_GT(widths[3], previous[3]);
+    SendMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_TRUE(gui::WaitFor([&] { return !IsZoomed(window); }, 3000));
+}
+
+}  // namespace

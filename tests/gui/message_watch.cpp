@@ -1,0 +1,84 @@
+#include "message_watch.h"
+
+namespace watch {
+
+namespace {
+
+const char* const CounterNames[CounterCount] = {
+    "InsertItem", "DeleteItem", "DeleteAllItems", "SetItemCount", "SetImageList",
+    "RedrawItems", "SetItemState", "Paint", "EraseBackground",
+};
+
+}  // namespace
+
+bool MessageWatch::Start(HWND list, HWND timerWindow) {
+    Stop();
+    mapping_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(Block), BlockName);
+    if (!mapping_) return false;
+    block_ = static_cast<Block*>(MapViewOfFile(mapping_, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(Block)));
+    if (!block_) return false;
+    ZeroMemory(const_cast<Block*>(block_), sizeof(Block));
+    block_->list = list;
+    block_->timerWindow = timerWindow;
+    // The library maps the block when it loads, here and in the program.
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring library(path);
+    library = library.substr(0, library.find_last_of(L"\\/") + 1) + L"message_watch.dll";
+    library_ = LoadLibraryW(library.c_str());
+    if (!library_) return false;
+    const DWORD thread = GetWindowThreadProcessId(list, nullptr);
+    auto sent = reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(library_, "WatchSentMessage")));
+    auto queued = reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(library_, "WatchQueuedMessage")));
+    if (!sent || !queued || !thread) return false;
+    sentHook_ = SetWindowsHookExW(WH_CALLWNDPROC, sent, library_, thread);
+    queuedHook_ = SetWindowsHookExW(WH_GETMESSAGE, queued, library_, thread);
+    if (!sentHook_ || !queuedHook_) return false;
+    // The library is loaded into the program at its next message.
+    PostMessageW(timerWindow, WM_NULL, 0, 0);
+    Sleep(300);
+    Reset();
+    return true;
+}
+
+void MessageWatch::Stop() {
+    if (block_) block_->holdTimers = 0;
+    if (sentHook_) UnhookWindowsHookEx(sentHook_);
+    if (queuedHook_) UnhookWindowsHookEx(queuedHook_);
+    sentHook_ = queuedHook_ = nullptr;
+    if (library_) FreeLibrary(library_);
+    library_ = nullptr;
+    if (block_) UnmapViewOfFile(block_);
+    block_ = nullptr;
+    if (mapping_) CloseHandle(mapping_);
+    mapping_ = nullptr;
+}
+
+Counts MessageWatch::Read() const {
+    Counts counts = {};
+    if (block_) {
+        for (int i = 0; i < CounterCount; ++i) counts[i] = block_->counts[i];
+    }
+    return counts;
+}
+
+void MessageWatch::Reset() {
+    if (!block_) return;
+    for (int i = 0; i < CounterCount; ++i) InterlockedExchange(&block_->counts[i], 0);
+}
+
+void MessageWatch::HoldTimers(bool on) {
+    if (block_) InterlockedExchange(&block_->holdTimers, on ? 1 : 0);
+}
+
+std::string Describe(const Counts& counts) {
+    std::string text;
+    for (int i = 0; i < CounterCount; ++i) {
+        if (counts[i] == 0) continue;
+        if (!text.empty()) text += ' ';
+        text += std::string(CounterNames[i]) + "=" + std::to_string(counts[i]);
+    }
+    return text.empty() ? "none" : text;
+}
+
+}  // namespace watch

@@ -1,0 +1,57 @@
+// A hook library a GUI test loads into the program under test: it counts the
+// messages the program sends to its list view, and can hold back the
+// program's timer so that only the user's own commands refresh the window.
+// It talks to the test through the shared block of message_watch_block.h.
+#include "message_watch_block.h"
+
+#include <commctrl.h>
+
+namespace {
+
+HANDLE mapping = nullptr;
+watch::Block* block = nullptr;
+
+void Count(watch::Counter counter) { InterlockedIncrement(&block->counts[counter]); }
+
+}  // namespace
+
+extern "C" __declspec(dllexport) LRESULT CALLBACK WatchSentMessage(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && block) {
+        const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (sent->hwnd == block->list) {
+            switch (sent->message) {
+                case LVM_INSERTITEMA: case LVM_INSERTITEMW: Count(watch::InsertItem); break;
+                case LVM_DELETEITEM: Count(watch::DeleteItem); break;
+                case LVM_DELETEALLITEMS: Count(watch::DeleteAllItems); break;
+                case LVM_SETITEMCOUNT: Count(watch::SetItemCount); break;
+                case LVM_SETIMAGELIST: Count(watch::SetImageList); break;
+                case LVM_REDRAWITEMS: Count(watch::RedrawItems); break;
+                case LVM_SETITEMSTATE: Count(watch::SetItemState); break;
+                case WM_ERASEBKGND: Count(watch::EraseBackground); break;
+                default: break;
+            }
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+extern "C" __declspec(dllexport) LRESULT CALLBACK WatchQueuedMessage(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && wParam == PM_REMOVE && block) {
+        auto* msg = reinterpret_cast<MSG*>(lParam);
+        if (msg->hwnd == block->list && msg->message == WM_PAINT) Count(watch::Paint);
+        if (msg->hwnd == block->timerWindow && msg->message == WM_TIMER && block->holdTimers)
+            msg->message = WM_NULL;   // the program sees nothing
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+    if (reason == DLL_PROCESS_ATTACH) {
+        mapping = OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, watch::BlockName);
+        if (mapping) block = static_cast<watch::Block*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+    } else if (reason == DLL_PROCESS_DETACH) {
+        if (block) UnmapViewOfFile(block);
+        if (mapping) CloseHandle(mapping);
+    }
+    return TRUE;
+}

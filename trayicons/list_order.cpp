@@ -1,0 +1,57 @@
+#include "trayicons/list_order.h"
+
+#include "platform/text_services.h"
+#include "trayicons/list_text.h"
+#include "trayicons/tray_icon_state.h"
+
+#include <algorithm>
+#include <numeric>
+#include <string>
+
+void ListOrder::ClickColumn(int column) {
+    if (column == column_) {
+        descending_ = !descending_;
+    } else {
+        column_ = column;
+        descending_ = false;
+    }
+}
+
+void ListOrder::SortBy(int column, bool descending) {
+    column_ = column;
+    descending_ = descending;
+}
+
+void ListOrder::Arrange(const TrayIconStateTable& table) {
+    const size_t count = table.Count();
+    const bool tableOrder = column_ == ColumnIcon || column_ == ColumnIdentity;
+    if (tableOrder && !descending_) {
+        records_.clear();
+        rows_.clear();
+        return;
+    }
+    records_.resize(count);
+    std::iota(records_.begin(), records_.end(), 0u);
+    if (tableOrder) {
+        std::reverse(records_.begin(), records_.end());
+    } else if (column_ == ColumnState) {
+        // Shown first; reversed, hidden first. Either way the table's order within.
+        const bool hiddenFirst = descending_;
+        std::stable_partition(records_.begin(), records_.end(), [&](uint32_t i) {
+            return (table[i].bShow == 0) == hiddenFirst;
+        });
+    } else {
+        // The text as the cell shows it, lower-cased once per record.
+        std::vector<std::string> keys(count);
+        for (size_t i = 0; i < count; ++i) {
+            const std::string& text = column_ == ColumnPath ? table[i].path : table[i].tips;
+            keys[i] = textsvc::LowerCaseAnsi(column_ == ColumnPath ? text : OneLineText(text));
+        }
+        const bool descending = descending_;
+        std::stable_sort(records_.begin(), records_.end(), [&](uint32_t a, uint32_t b) {
+            return descending ? keys[b] < keys[a] : keys[a] < keys[b];
+        });
+    }
+    rows_.resize(count);
+    for (size_t row = 0; row < count; ++row) rows_[records_[row]] = uint32_t(row);
+}
