@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds TestQuillmere.exe and runs it under Wine.
 # On your X display when DISPLAY is set; otherwise on a private Xvfb display,
-# saving a screenshot of it and saying where.
+# saving a screenshot of it and saying where. While one run's window is open,
+# a second run brings that window to the front and ends.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUILLMERE_BUILD_DIR:-$root/build}/win64
@@ -12,14 +13,48 @@ cmake -G Ninja -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" >/dev/null
 ninja -C "$build" --quiet TestQuillmere tray_host demo_icons
 
+source "$root/tools/wine-session.sh"
+# Texts as on the machines the program is made for: ANSI code page 936.
+export LC_ALL=${QUILLMERE_LOCALE:-zh_CN.UTF-8}
+export WINEPREFIX="$build/wineprefix"
+winepath_of() { printf 'Z:%s' "${1//\//\\}"; }
+# What the program's exit code 3 says: another copy ran, and is in front now.
+another_copy_runs=3
+
+# A run notes here its process, its display and the program's process.
+running="$build/run.pid"
+first_pid="" first_display="" first_program=""
+[[ -f "$running" ]] && read -r first_pid first_display first_program <"$running" || true
+if [[ -n "$first_pid" ]] && kill -0 "$first_pid" 2>/dev/null &&
+    grep -q "run.sh" "/proc/$first_pid/cmdline" 2>/dev/null; then
+    echo "TestQuillmere is already running from an earlier tools/run.sh (process $first_pid)."
+    if [[ -n "$first_program" ]] && kill -0 "$first_program" 2>/dev/null; then
+        # A second copy finds the first one's window, brings it forward and ends.
+        status=0
+        DISPLAY=$first_display timeout 30 "$build/wine_run.sh" "$build/TestQuillmere.exe" \
+            >/dev/null 2>&1 </dev/null || status=$?
+        if [[ $status -eq $another_copy_runs ]]; then
+            echo "Its window is in front now${first_display:+ (display $first_display)}."
+        else
+            echo "Its window could not be brought forward (exit code $status)." >&2
+        fi
+    else
+        echo "It is still starting; its window opens in a moment${first_display:+ on display $first_display}."
+    fi
+    exit 0
+fi
+
 pids=()
+program=""
 cleanup() {
     local pid
+    [[ -n "$program" ]] && kill "$program" 2>/dev/null || true
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wine_session_stop
+    # Our server goes by itself a second after the last program.
+    wine_session_leave
+    if [[ -f "$running" ]] && [[ $(cut -d' ' -f1 "$running") == "$$" ]]; then rm -f "$running"; fi
+    return 0
 }
-source "$root/tools/wine-session.sh"
-winepath_of() { printf 'Z:%s' "${1//\//\\}"; }
 trap cleanup EXIT
 
 private_display=
@@ -33,10 +68,11 @@ if [[ -z "${DISPLAY:-}" ]] || ! xdpyinfo >/dev/null 2>&1; then
     private_display=1
     echo "No display: running on a private Xvfb display $DISPLAY"
 fi
+echo "$$ $DISPLAY" >"$running"
 
-# Texts as on the machines the program is made for: ANSI code page 936.
-export LC_ALL=${QUILLMERE_LOCALE:-zh_CN.UTF-8}
-wine_session_start "$build"
+# The server stays a second after the last program, so that the script ends
+# soon after the window closes.
+wine_session_start "$build" 1
 mkdir -p "$workdir"
 
 # Wine draws its notification area without the toolbar the program reads, so
@@ -66,12 +102,23 @@ pids+=($!)
 wait_for_line "$demo/net.log" ready
 
 cd "$workdir"
+"$build/wine_run.sh" "$build/TestQuillmere.exe" &
+program=$!
+echo "$$ $DISPLAY $program" >"$running"
 if [[ -z "$private_display" ]]; then
-    "$build/wine_run.sh" "$build/TestQuillmere.exe"
+    status=0
+    wait "$program" || status=$?
+    program=""
+    if [[ $status -eq $another_copy_runs ]]; then
+        echo "TestQuillmere was already running in the Wine prefix $WINEPREFIX; its window is in front now."
+    fi
 else
-    "$build/wine_run.sh" "$build/TestQuillmere.exe" &
-    pids+=($!)
-    sleep 8
+    # The window is up once X knows it; then it has a moment to draw its rows.
+    for _ in $(seq 200); do
+        xdotool search --classname testquillmere.exe >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    sleep 3
     shot="$workdir/screenshot.png"
     import -window root "$shot"
     echo "Screenshot of the window: $shot"
