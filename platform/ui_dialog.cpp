@@ -14,14 +14,13 @@ INT_PTR Dialog::DoModal() {
     if (!hwnd_) return -1;
     // A modal dialog shows itself even when its template is not visible.
     if (!IsWindowVisible(hwnd_)) ShowWindow(hwnd_, SW_SHOWNORMAL);
-    // A program's first window is the one the user started it for: in front
-    // and active (the system lets the program take the foreground now).
-    if (!parent_) {
-        SetForegroundWindow(hwnd_);
-        // Activated while it was being made, before it was the foreground
-        // window, it may have drawn its caption as inactive (Wine does).
-        if (GetForegroundWindow() == hwnd_) SendMessageA(hwnd_, WM_NCACTIVATE, TRUE, 0);
-    }
+    // A modal dialog is what the user works with now: in front and active.
+    // The program's first window may take the foreground (the system lets a
+    // program just started do so); a box opens over the program's own window.
+    SetForegroundWindow(hwnd_);
+    // Activated while it was being made, before it was the foreground window,
+    // it may have drawn its caption as inactive (Wine does).
+    if (GetForegroundWindow() == hwnd_) SendMessageA(hwnd_, WM_NCACTIVATE, TRUE, 0);
     // A modal dialog keeps its owner disabled while it runs.
     const bool ownerWasEnabled = parent_ && IsWindowEnabled(parent_);
     if (ownerWasEnabled) EnableWindow(parent_, FALSE);
