@@ -1,6 +1,7 @@
 // Benchmark of the refresh cycle: the notification-area host holds 100 icons
-// of 10 programs; measures the time per refresh and the process's handle, GDI
-// and USER object counts over 600 refreshes, which must stay flat.
+// of 10 programs; measures the time and the CPU time per refresh and the
+// process's handle, GDI and USER object counts over 600 refreshes, which must
+// stay flat.
 //
 // Run on an X display under Wine, e.g. from the build folder:
 //   ../tests/gui/display.sh start gui-bench
@@ -82,6 +83,14 @@ Counts CurrentCounts() {
     return counts;
 }
 
+// Kernel and user time of this process, in 100 ns units.
+uint64_t ProcessCpuTime() {
+    FILETIME created, exited, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    return (uint64_t(kernel.dwHighDateTime) << 32 | kernel.dwLowDateTime) +
+           (uint64_t(user.dwHighDateTime) << 32 | user.dwLowDateTime);
+}
+
 double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
     static LARGE_INTEGER frequency = [] {
         LARGE_INTEGER f;
@@ -125,6 +134,8 @@ int main() {
     std::vector<double> times;
     times.reserve(Refreshes);
     Counts counts = before;
+    uint64_t cpuInRefreshes = 0;   // kernel and user time, in 100 ns units
+    uint64_t blockStart = ProcessCpuTime();
     for (int i = 1; i <= Refreshes; ++i) {
         LARGE_INTEGER start, end;
         QueryPerformanceCounter(&start);
@@ -132,9 +143,12 @@ int main() {
         QueryPerformanceCounter(&end);
         times.push_back(Seconds(start, end));
         if (i % 100 == 0) {
+            // The counting itself is left out of the CPU time.
+            cpuInRefreshes += ProcessCpuTime() - blockStart;
             counts = CurrentCounts();
             printf("after %3d refreshes: handles %lu, GDI objects %lu, USER objects %lu\n", i, counts.handles,
                    counts.gdi, counts.user);
+            blockStart = ProcessCpuTime();
         }
     }
     std::vector<double> listTimes;
@@ -156,6 +170,7 @@ int main() {
     for (double t : times) total += t;
     printf("refresh of %zu records: mean %.3f ms, median %.3f ms, min %.3f ms, max %.3f ms\n", table.states.size(),
            1000 * total / times.size(), 1000 * times[times.size() / 2], 1000 * times.front(), 1000 * times.back());
+    printf("CPU time of this process per refresh: %.3f ms\n", double(cpuInRefreshes) / 1e4 / Refreshes);
 
     const bool flat = counts.handles <= before.handles && counts.gdi <= before.gdi && counts.user <= before.user;
     const bool complete = table.states.size() == size_t(Programs * IconsPerProgram);
