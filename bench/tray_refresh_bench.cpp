@@ -18,7 +18,7 @@
 
 #include "tests/gui/tray_test_programs.h"
 #include "trayicons/notification_area.h"
-#include "trayicons/process_image_path.h"
+#include "trayicons/running_processes.h"
 
 using namespace traytest;
 
@@ -155,9 +155,9 @@ int main() {
     for (int i = 0; i < 50; ++i) {
         LARGE_INTEGER start, end;
         QueryPerformanceCounter(&start);
-        ProcessPaths paths;
+        RunningProcesses processes;   // a fresh one: every path read, as at the first look
         std::vector<std::string> running;
-        ListRunningExecutables(paths, running);
+        processes.List(running);
         QueryPerformanceCounter(&end);
         listTimes.push_back(Seconds(start, end));
     }

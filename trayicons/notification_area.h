@@ -3,12 +3,19 @@
 // notification area (and of its overflow area) into a snapshot, lists the
 // running executables, looks at owner windows, and makes the icon calls in
 // owners' names. Nothing else touches the platform's side of icons.
+//
+// It runs once a second all day, so a look at an unchanged notification area
+// must cost next to nothing: it keeps a buffer in the shell and the paths of
+// processes from one look to the next, and reads what may have changed, the
+// buttons, records and tooltips, in as few calls as the buttons allow.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "trayicons/fallback_icon_cache.h"
+#include "trayicons/running_processes.h"
+#include "trayicons/shell_toolbar.h"
 #include "trayicons/tray_icon_state.h"
 
 class NotificationArea {
@@ -39,6 +46,9 @@ private:
     uint32_t ExecutableIcon(const std::string& path);
 
     FallbackIconCache executableIcons_;
+    RunningProcesses processes_;
+    ShellToolbar toolbar_;           // the notification area's own
+    ShellToolbar overflowToolbar_;   // the overflow flyout's
 };
 
 // One refresh: look, apply the rules, make the calls the rules ask for.

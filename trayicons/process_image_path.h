@@ -4,8 +4,6 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 enum class ImagePathResult {
     Found,        // `path` holds the executable's full path
@@ -19,19 +17,3 @@ ImagePathResult ReadProcessImagePath(uint32_t processId, std::string& path);
 
 // The text that stands for a process whose path cannot be read.
 std::string UnreadablePathText(uint32_t processId);
-
-// Paths of processes by id, each process opened once per look. A process that
-// cannot be opened has an empty path; one whose path cannot be read, the
-// placeholder text.
-class ProcessPaths {
-public:
-    const std::string& Of(uint32_t processId);
-
-private:
-    std::unordered_map<uint32_t, std::string> paths_;
-};
-
-// The executable of every running process, in the order the system lists them
-// (the placeholder text for those whose path cannot be read); `paths` keeps
-// them for later lookups. False when the processes cannot be listed.
-bool ListRunningExecutables(ProcessPaths& paths, std::vector<std::string>& running);

@@ -4,8 +4,6 @@
 #include <windows.h>
 #include <psapi.h>
 
-#include <cstdio>
-
 namespace {
 
 constexpr DWORD PathBufferBytes = 260;
@@ -43,22 +41,4 @@ ImagePathResult ReadProcessImagePath(uint32_t processId, std::string& path) {
         if (found) return ImagePathResult::Found;
     }
     return opened ? ImagePathResult::NoPath : ImagePathResult::CannotOpen;
-}
-
-std::string UnreadablePathText(uint32_t processId) {
-    char buffer[PathBufferBytes];
-    snprintf(buffer, sizeof buffer, "[%d]无法获取路径", static_cast<int>(processId));
-    return buffer;
-}
-
-const std::string& ProcessPaths::Of(uint32_t processId) {
-    auto found = paths_.find(processId);
-    if (found != paths_.end()) return found->second;
-    std::string path;
-    switch (ReadProcessImagePath(processId, path)) {
-        case ImagePathResult::Found: break;
-        case ImagePathResult::NoPath: path = UnreadablePathText(processId); break;
-        case ImagePathResult::CannotOpen: path.clear(); break;
-    }
-    return paths_.emplace(processId, std::move(path)).first->second;
 }

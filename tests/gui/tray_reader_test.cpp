@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,50 @@
 using namespace traytest;
 
 namespace {
+
+// The process id a demo program logged when it became ready.
+DWORD ProcessIdOf(const DemoIcons& program) {
+    const std::string log = program.Log();
+    const size_t at = log.find(" pid=");
+    unsigned long id = 0;
+    if (at != std::string::npos) sscanf(log.c_str() + at, " pid=%lu", &id);
+    return DWORD(id);
+}
+
+// One thread that starts and ends at once; the id the system gave it.
+DWORD CycleThreadId() {
+    DWORD id = 0;
+    HANDLE thread = CreateThread(nullptr, 0, [](void*) -> DWORD { return 0; }, nullptr, 0, &id);
+    if (!thread) return 0;
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    return id;
+}
+
+// Tries to have the system give `processId`, free again, to the next process
+// started. Wine hands out freed ids in the order they were freed, processes
+// and threads alike: threads are started until one is given the id, which
+// shows the id freed just before it; once that one comes round again, the id
+// is next. False when the id did not come round; on other systems ids are
+// given otherwise, and the next process then simply gets another.
+bool MakeIdNextForAProcess(DWORD processId) {
+    constexpr int MostThreads = 20000;
+    DWORD before = 0, previous = 0;
+    int n = 0;
+    for (; n < MostThreads; ++n) {
+        const DWORD id = CycleThreadId();
+        if (id == processId) {
+            before = previous;
+            break;
+        }
+        previous = id;
+    }
+    if (n == MostThreads || before == 0) return false;
+    for (int m = 0; m < MostThreads; ++m) {
+        if (CycleThreadId() == before) return true;
+    }
+    return false;
+}
 
 class TrayReaderTest : public ::testing::Test {
 protected:
@@ -34,6 +79,15 @@ protected:
             if (state.hWnd == owner) found.push_back(state);
         }
         return found;
+    }
+
+    // Waits until the host's toolbar holds `count` buttons.
+    bool WaitForButtons(int count) {
+        for (int waited = 0; waited < 15000; waited += 20) {
+            if (HostButtonCount() == count) return true;
+            Sleep(20);
+        }
+        return false;
     }
 
     // One refresh of `table`; true when the notification area was read.
@@ -218,6 +272,91 @@ TEST_F(TrayReaderTest, HidingAndShowingInTheOwnersName) {
     EXPECT_EQ(table.states[1].tips, std::string(126, 'x'));
 
     EXPECT_FALSE(SetIconVisibility(table, 2, NIM_ADD)) << "no record 2";
+    owner.Close();
+}
+
+TEST_F(TrayReaderTest, TooltipsThatChangeShowAtTheNextRefreshEveryTime) {
+    const std::wstring exe = CopyProgram(ToolPath(L"demo_icons.exe"), folder, L"owner_changing.exe");
+    DemoIcons owner;
+    ASSERT_TRUE(owner.Start(exe, folder + L"\\owner.log", {L"alpha", L"program 0 icon 1 提示", L"steady"}));
+    TrayIconStateTable table;
+    ASSERT_TRUE(Refresh(table));
+    ASSERT_EQ(table.Count(), 3u);
+    // The first change outgrows the text's room in the shell, so the text
+    // moves; the next ones keep its length and are written where it was.
+    const std::vector<std::pair<int, std::string>> changes = {
+        {0, "alpha #1"}, {0, "alpha #2"}, {0, "alpha #3"}, {1, "program 0 icon 1 \xCC\xE1\xCA\xBE #1"}, {1, "program 0 icon 1 \xCC\xE1\xCA\xBE #2"},
+    };
+    for (const auto& change : changes) {
+        owner.ChangeTip(change.first);
+        ASSERT_TRUE(Refresh(table));
+        ASSERT_EQ(table.Count(), 3u);
+        EXPECT_EQ(table[size_t(change.first)].tips, change.second);
+        EXPECT_EQ(table[2].tips, "steady");
+    }
+    EXPECT_EQ(table[0].tips, "alpha #3");
+    owner.Close();
+}
+
+TEST_F(TrayReaderTest, AProgramGivenTheIdOfAnOwnerThatExitedIsReadAsItself) {
+    const std::wstring firstExe = CopyProgram(ToolPath(L"demo_icons.exe"), folder, L"owner_before.exe");
+    const std::wstring secondExe = CopyProgram(ToolPath(L"demo_icons.exe"), folder, L"owner_after.exe");
+    DemoIcons first, second;
+    ASSERT_TRUE(first.Start(firstExe, folder + L"\\first.log", {L"before"}));
+    TrayIconStateTable table;
+    ASSERT_TRUE(Refresh(table));
+    ASSERT_EQ(table.Count(), 1u);
+    EXPECT_EQ(AsciiLower(table[0].path), AsciiLower(Narrow(firstExe)));
+
+    // No look between the exit and the next program's start: the reader last
+    // saw this id with the first program's path.
+    const DWORD firstId = ProcessIdOf(first);
+    ASSERT_NE(firstId, 0u);
+    first.Close();
+    const bool madeNext = MakeIdNextForAProcess(firstId);
+    ASSERT_TRUE(second.Start(secondExe, folder + L"\\second.log", {L"after"}));
+    const bool reused = ProcessIdOf(second) == firstId;
+    printf("process id %lu %s\n", firstId,
+           reused ? "given again to the next program" : madeNext ? "not given again, though next" : "not given again");
+    RecordProperty("process_id_reused", reused ? "yes" : "no");
+
+    ASSERT_TRUE(Refresh(table));
+    ASSERT_EQ(table.Count(), 1u);
+    EXPECT_EQ(table[0].hWnd, second.Window32());
+    EXPECT_EQ(table[0].tips, "after");
+    EXPECT_EQ(AsciiLower(table[0].path), AsciiLower(Narrow(secondExe)));
+    second.Close();
+}
+
+TEST_F(TrayReaderTest, AShellThatRestartsIsReadAnew) {
+    const std::wstring exe = CopyProgram(ToolPath(L"demo_icons.exe"), folder, L"owner_restart.exe");
+    DemoIcons owner;
+    ASSERT_TRUE(owner.Start(exe, folder + L"\\owner.log", {L"one", L"two"}));
+    TrayIconStateTable table;
+    ASSERT_TRUE(Refresh(table));
+    ASSERT_EQ(table.Count(), 2u);
+
+    // New windows in the same shell process: the owner adds its icons back.
+    ASSERT_TRUE(HostRestart());
+    ASSERT_TRUE(owner.WaitForLog("taskbar created"));
+    ASSERT_TRUE(WaitForButtons(2));
+    owner.ChangeTip(1);
+    ASSERT_TRUE(Refresh(table));
+    ASSERT_EQ(table.Count(), 2u);
+    EXPECT_EQ(table[0].tips, "one");
+    EXPECT_EQ(table[1].tips, "two #1");
+
+    // Another shell process: what was kept in the first one is gone with it.
+    host.Stop();
+    ASSERT_TRUE(host.Start(folder + L"\\host2.log"));
+    owner.ReAdd();
+    ASSERT_TRUE(WaitForButtons(2));
+    owner.ChangeTip(0);
+    ASSERT_TRUE(Refresh(table));
+    ASSERT_EQ(table.Count(), 2u);
+    EXPECT_EQ(table[0].tips, "one #1");
+    EXPECT_EQ(table[1].tips, "two #1");
+    EXPECT_EQ(AsciiLower(table[0].path), AsciiLower(Narrow(exe)));
     owner.Close();
 }
 
