@@ -62,7 +62,7 @@ void SetPosition(FuzzInput& input, CXmlDocument& doc) {
 // A value that was set reads back: the attribute search selects it, quoted.
 void CheckValueReadsBack(const CXmlDocument& doc, ElementId id, const char* name, const std::string& value) {
     MarkupScanner scanner(doc.Text().c_str(), doc.Record(id).start + 1, doc.Flags());
-    if (!scanner.FindAttribute(name) || !(scanner.flags & QuotedToken) ||
+    if (!scanner.FindAttribute(name).quoted ||
         scanner.TokenText() != EscapeText(value.c_str(), EscapeQuotes))
         FuzzFail(std::string("attribute ") + name + " does not read back in\n" + doc.Text());
 }

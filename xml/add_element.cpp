@@ -57,6 +57,7 @@ bool CXmlDocument::AddElement(const char* name, const char* content, uint32_t in
     // ending in '/' would give the text markup the record does not describe.
     // A name the parse reads only in part ("a b" reads as "a") still gives an
     // exact record.
+    scanstops::PadForScanning(markup);
     if (!ReadsAsOneStartTag(markup, size_t(startTagLength), !hasContent && !startTagOnly)) return false;
 
     // Where it goes.

@@ -25,8 +25,11 @@ std::string CharsetOfContent(MarkupScanner& scanner) {
 
 std::string GetDeclaredEncoding(const char* text) {
     if (!text) return std::string();
+    // The head comes from a file reader: a padded copy for the tokenizer.
+    std::string head(text);
+    scanstops::PadForScanning(head);
     // Only the detector's own case folding applies, never the document's flags.
-    MarkupScanner scanner(text, 0, IgnoreNameCase);
+    MarkupScanner scanner(head.c_str(), 0, IgnoreNameCase);
     bool html = false;
     MarkupNode node;
     for (;;) {

@@ -5,7 +5,7 @@
 void CXmlDocument::ReplaceText(int32_t offset, int32_t count, const std::string& replacement) {
     const size_t newLength = text.size() - size_t(count) + replacement.size();
     // Grow by half again plus a little, so repeated appends allocate rarely.
-    if (newLength > text.capacity()) text.reserve(newLength + newLength / 2 + 128);
+    if (newLength + scanstops::ReadPadding > text.capacity()) text.reserve(newLength + newLength / 2 + 128);
     text.replace(size_t(offset), size_t(count), replacement);
 }
 

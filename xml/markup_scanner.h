@@ -26,8 +26,16 @@ enum NodeKind : int32_t {
 // MarkupNode::nodeFlags: a start tag that ends with "/>".
 constexpr uint32_t EmptyElement = 0x10000;
 
-// Kept in MarkupScanner::flags by FindAttribute: the token was quoted.
-constexpr DocumentFlags QuotedToken = 0x8000;
+// Where FindAttribute found an attribute. Its value is also the scanner's
+// token; for an attribute written without a value, its name is.
+struct AttributeMatch {
+    bool found = false;
+    bool quoted = false;     // the value is a quoted string (the token is inside the quotes)
+    bool bare = false;       // no value: a name alone, or a quoted string with no '=' before it
+    int32_t spaceStart = 0;  // the whitespace before the attribute begins here
+    int32_t nameStart = 0;   // first byte of its name
+    explicit operator bool() const { return found; }
+};
 
 struct MarkupNode {
     NodeKind kind = NodeEndOfText;
@@ -38,16 +46,15 @@ struct MarkupNode {
 };
 
 struct MarkupScanner {
-    // A fresh scanner at `start` over a NUL-terminated text.
+    // A fresh scanner at `start` over a NUL-terminated text that keeps
+    // scanstops::ReadPadding readable bytes past its NUL.
     MarkupScanner(const char* scannedText, int32_t start = 0, DocumentFlags documentFlags = 0);
 
     int32_t tokenStart = 0;   // first byte of the current token
     int32_t tokenEnd = -1;    // its last byte; tokenStart - 1 when empty
     int32_t pos = 0;          // next byte to look at
     const char* text;         // the NUL-terminated text being scanned
-    DocumentFlags flags;      // the document's flags, plus QuotedToken
-    int32_t attrStart = 0;    // FindAttribute: position before the whitespace before the attribute
-    int32_t attrSpace = 0;    // FindAttribute: length of that whitespace
+    DocumentFlags flags;      // the document's flags
     const bool* leadBytes;    // lead bytes of the ANSI code page, taken at construction
     const scanstops::StopTable* stops;  // stop sets of the inner loops for that code page
 
@@ -70,9 +77,9 @@ struct MarkupScanner {
     std::string TokenText() const;
     int32_t TokenLength() const { return tokenEnd - tokenStart + 1; }
     // From just behind a tag's '<': selects the value of the first attribute
-    // named `name` (any first attribute's name when null), or returns false
+    // named `name` (any first attribute's name when null), or finds nothing
     // with pos behind the tag's last token.
-    bool FindAttribute(const char* name);
+    AttributeMatch FindAttribute(const char* name);
 };
 
 // The tokenizer reads `markup` from its start as one start tag of exactly

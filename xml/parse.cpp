@@ -457,6 +457,7 @@ ElementId CXmlDocument::ParseElements(MarkupScanner& scanner, resultlog::ParseRe
 bool CXmlDocument::Parse() {
     Rewind();
     nextFreeId = 1;
+    scanstops::PadForScanning(text);
     const size_t textLength = text.size();
     // Offsets are 32-bit: a longer text is not indexed at all.
     const bool tooLarge = textLength > size_t(INT32_MAX);

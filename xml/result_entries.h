@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "encoding/file_report.h"
@@ -30,6 +31,10 @@ enum class ParseProblem : uint8_t {
 };
 
 struct ParseIssue {
+    ParseIssue() = default;
+    ParseIssue(ParseProblem problem_, int32_t offset_ = -1, int32_t offset2_ = -1, std::string text_ = {})
+        : problem(problem_), offset(offset_), offset2(offset2_), text(std::move(text_)) {}
+
     ParseProblem problem = ParseProblem::None;
     int32_t offset = -1;   // where the markup starts; -1: none
     int32_t offset2 = -1;  // -1: none

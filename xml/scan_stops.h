@@ -5,7 +5,9 @@
 // characters and never past the end of the text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -30,6 +32,16 @@ struct StopTable {
     bool hasLeadBytes;
 };
 
+// Every text the tokenizer reads has at least this many readable bytes past
+// its NUL (PadForScanning), so a block search may load sixteen bytes wherever
+// it stands before the NUL.
+constexpr size_t ReadPadding = 16;
+
+// Gives `text` those bytes; pad it again whenever it grows.
+inline void PadForScanning(std::string& text) {
+    if (text.capacity() < text.size() + ReadPadding) text.reserve(text.size() + ReadPadding);
+}
+
 // The table for the code page whose lead bytes are `leadBytes` (a table of
 // ansichars::LeadByteTable). Built once per code page, never freed.
 const StopTable* TableFor(const bool* leadBytes);
@@ -49,36 +61,16 @@ inline const char* SkipTo(const StopTable& table, uint8_t set, const char* p) {
 
 #if defined(__SSE2__)
 // The first `stop`, NUL or, when `highBytes` is all ones, byte from 0x80 up,
-// found sixteen bytes at a time. No load crosses into another page: the
-// first reads the sixteen bytes at `at` when they lie in its page, the
-// others are aligned. So a block never touches a page the text does not
-// reach, even where it reads past the text's NUL; the bytes past the NUL are
-// read but never used, which the address sanitizer cannot tell from a fault.
-__attribute__((no_sanitize_address)) inline const char* SkipToByteBlockwise(const char* at, char stop,
-                                                                            int highBytes) {
-    constexpr uintptr_t PageSize = 4096;
+// found sixteen bytes at a time. A load starts at most at the NUL, so it ends
+// inside the text's padding.
+inline const char* SkipToByteBlockwise(const char* at, char stop, int highBytes) {
     const __m128i wanted = _mm_set1_epi8(stop);
     const __m128i zero = _mm_setzero_si128();
-    auto hitsIn = [&](__m128i v) {
+    for (;; at += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, wanted), _mm_cmpeq_epi8(v, zero));
-        return unsigned(_mm_movemask_epi8(hit) | (_mm_movemask_epi8(v) & highBytes));
-    };
-    const uintptr_t address = reinterpret_cast<uintptr_t>(at);
-    const char* block;
-    unsigned skipped;
-    if ((address & (PageSize - 1)) <= PageSize - 16) {
-        // A short run ends in this one load, wherever it starts.
-        const unsigned hits = hitsIn(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+        const unsigned hits = unsigned(_mm_movemask_epi8(hit) | (_mm_movemask_epi8(v) & highBytes));
         if (hits) return at + __builtin_ctz(hits);
-        block = reinterpret_cast<const char*>((address + 16) & ~uintptr_t(15));  // rereads a few bytes at most
-        skipped = 0;
-    } else {
-        block = at - (address & 15);
-        skipped = unsigned(address & 15);
-    }
-    for (;; block += 16, skipped = 0) {
-        const unsigned hits = hitsIn(_mm_load_si128(reinterpret_cast<const __m128i*>(block))) >> skipped;
-        if (hits) return block + skipped + __builtin_ctz(hits);
     }
 }
 #endif

@@ -67,7 +67,6 @@ namespace {
 bool ReadAttributeToken(MarkupScanner& s, bool afterEquals) {
     const char c = s.text[s.pos];
     if (c == '"' || c == '\'') {
-        s.flags |= QuotedToken;
         int32_t p = s.pos + 1;
         s.tokenStart = p;
         while (s.text[p] != '\0' && s.text[p] != c) p += ansichars::CharacterLength(s.text + p, s.leadBytes);
@@ -75,7 +74,6 @@ bool ReadAttributeToken(MarkupScanner& s, bool afterEquals) {
         s.pos = s.text[p] != '\0' ? p + 1 : p;
         return true;
     }
-    s.flags &= ~QuotedToken;
     const uint8_t delimiters = afterEquals ? byteclass::ValueEnd : byteclass::AttrNameEnd;
     s.tokenStart = s.pos;
     if (byteclass::Is(c, delimiters)) {
@@ -97,16 +95,19 @@ bool IsSingleByteToken(const MarkupScanner& s, char c) {
 
 }  // namespace
 
-bool MarkupScanner::FindAttribute(const char* name) {
+AttributeMatch MarkupScanner::FindAttribute(const char* name) {
+    AttributeMatch match;
     bool afterEquals = false;
-    bool found = false;
     int32_t nameEnd = 0;  // last byte of the found attribute's name
 
-    auto selectName = [&]() {
-        tokenStart = attrStart + attrSpace;
+    // The found attribute has no value: its name becomes the token.
+    auto nameAlone = [&]() {
+        tokenStart = match.nameStart;
         tokenEnd = nameEnd;
         pos = nameEnd + 1;
-        flags &= ~QuotedToken;
+        match.bare = true;
+        match.quoted = false;
+        return match;
     };
 
     // The tag's own name is passed over. Right behind a tag's '<' it is read
@@ -120,11 +121,11 @@ bool MarkupScanner::FindAttribute(const char* name) {
         text[pos] != '/' && text[pos] != '>') {
         ReadTagName();
     } else {
-        if (!SkipWhitespace()) return false;
+        if (!SkipWhitespace()) return match;
         ReadAttributeToken(*this, false);
         if (IsSingleByteToken(*this, '>')) {
             pos = mark;
-            return false;
+            return match;
         }
     }
 
@@ -134,10 +135,10 @@ bool MarkupScanner::FindAttribute(const char* name) {
         const int32_t space = pos - mark;
         const bool quoted = ReadAttributeToken(*this, afterEquals);
         if (afterEquals || quoted) {
-            if (found) {
-                if (afterEquals) return true;  // the value is selected
-                selectName();                  // a quoted string without '=': no value
-                return true;
+            if (match.found) {
+                if (!afterEquals) return nameAlone();  // a quoted string without '=': no value
+                match.quoted = quoted;                 // the value is selected
+                return match;
             }
             // A '>' right after '=' still ends the tag; reading on would
             // take the next tag's attributes for this one's.
@@ -156,30 +157,20 @@ bool MarkupScanner::FindAttribute(const char* name) {
             pos = mark;
             break;
         }
-        if (found) {  // the found attribute had no value
-            selectName();
-            return true;
-        }
-        if (!name) {
-            attrStart = mark;
-            attrSpace = space;
-            return true;
-        }
-        if (TokenEquals(name)) {
-            found = true;
-            attrStart = mark;
-            attrSpace = space;
+        if (match.found) return nameAlone();  // the found attribute had no value
+        if (!name || TokenEquals(name)) {
+            match.found = true;
+            match.spaceStart = mark;
+            match.nameStart = mark + space;
             nameEnd = tokenEnd;
+            // Any first attribute: its name is the token.
+            if (!name) return nameAlone();
         }
     }
-    if (!found) return false;
-    if (afterEquals) {
-        // A dangling '=' at the end of the text: an empty value there.
-        flags &= ~QuotedToken;
-        tokenStart = pos;
-        tokenEnd = pos - 1;
-    } else {
-        selectName();
-    }
-    return true;
+    if (!match.found) return match;
+    if (!afterEquals) return nameAlone();
+    // A dangling '=' at the end of the text: an empty value there.
+    tokenStart = pos;
+    tokenEnd = pos - 1;
+    return match;
 }

@@ -23,7 +23,7 @@ namespace {
 // written at `valueAt`.
 bool ReadsBack(const std::string& tag, const char* name, DocumentFlags flags, int32_t valueAt, size_t valueLength) {
     MarkupScanner scanner(tag.c_str(), 1, flags);
-    return scanner.FindAttribute(name) && (scanner.flags & QuotedToken) && scanner.tokenStart == valueAt &&
+    return scanner.FindAttribute(name).quoted && scanner.tokenStart == valueAt &&
            size_t(scanner.TokenLength()) == valueLength;
 }
 
@@ -41,12 +41,11 @@ bool CXmlDocument::SetAttribute(ElementId id, const char* name, const char* valu
     int32_t from;
     int32_t count = 0;
     std::string written;
-    if (scanner.FindAttribute(name)) {
-        const bool bareName = scanner.tokenStart == scanner.attrStart + scanner.attrSpace;
-        if (bareName) {
+    if (const AttributeMatch match = scanner.FindAttribute(name)) {
+        if (match.bare) {
             from = scanner.tokenEnd + 1;
             written = "=\"" + escaped + "\"";
-        } else if (scanner.flags & QuotedToken) {
+        } else if (match.quoted) {
             from = scanner.tokenStart - 1;
             count = scanner.tokenEnd + 2 - from;
             written = "\"" + escaped + "\"";
@@ -79,7 +78,7 @@ bool CXmlDocument::SetAttribute(ElementId id, const char* name, const char* valu
     nameReader.ReadTagName();
     auto acceptable = [&]() {
         std::string edited;
-        edited.reserve(size_t(record.StartTagLength() - count) + written.size());
+        edited.reserve(size_t(record.StartTagLength() - count) + written.size() + scanstops::ReadPadding);
         edited.append(text, size_t(record.start), size_t(from - record.start));
         edited += written;
         edited.append(text, size_t(from + count), size_t(tagClose + 1 - from - count));

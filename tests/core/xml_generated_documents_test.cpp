@@ -24,6 +24,7 @@ namespace {
 using xmltest::Internals;
 
 using xmltest::CheckInvariants;
+using xmltest::Scannable;
 using xmltest::SnapshotInDocumentOrder;
 
 // A small deterministic generator (the same numbers on every platform).
@@ -192,7 +193,8 @@ std::vector<std::string> ReferenceRecords(const std::string& text, DocumentFlags
             records[size_t(records[size_t(r.parent)].first)].prev = last;
         }
     };
-    MarkupScanner scanner(text.c_str(), 0, flags);
+    const std::string scanned = Scannable(text);
+    MarkupScanner scanner(scanned.c_str(), 0, flags);
     MarkupNode node;
     for (;;) {
         const NodeKind kind = scanner.ReadNode(node);
@@ -309,10 +311,10 @@ TEST(GeneratedDocuments, RunsOfEveryLengthAndAlignment) {
     });
 }
 
-// The same searches over a text whose NUL is the last readable byte before
-// a page that cannot be read: no block may reach into that page, whatever
-// the alignment of the run.
-TEST(GeneratedDocuments, BlockSearchesStayInTheTextsPage) {
+// The same searches over a text whose padding ends at a page that cannot be
+// read: no block may reach past the padding, whatever the alignment of the
+// run.
+TEST(GeneratedDocuments, BlockSearchesStayInTheTextsPadding) {
     GuardedPage page;
     ASSERT_TRUE(page.Ready());
     const char* const fillers[] = {"x", "\xD6\xD0", "\x80"};
@@ -322,9 +324,9 @@ TEST(GeneratedDocuments, BlockSearchesStayInTheTextsPage) {
             for (int count = 0; count < 40; ++count) {
                 std::string run;
                 for (int i = 0; i < count; ++i) run += filler;
-                char* text = page.End() - run.size() - 1;
+                char* text = page.End() - scanstops::ReadPadding - run.size() - 1;
                 std::memcpy(text, run.c_str(), run.size() + 1);
-                const char* end = page.End() - 1;
+                const char* end = text + run.size();
                 for (const char* at = text; at < end; ++at) {
                     // Each stops at the NUL, or before it at a byte from 0x80
                     // up (a lead byte at the latest), which callers step over.
@@ -336,7 +338,7 @@ TEST(GeneratedDocuments, BlockSearchesStayInTheTextsPage) {
                     }
                 }
                 std::string tail = "<r><!--" + run + "-->" + run + "</r>";
-                text = page.End() - tail.size() - 1;
+                text = page.End() - scanstops::ReadPadding - tail.size() - 1;
                 std::memcpy(text, tail.c_str(), tail.size() + 1);
                 MarkupScanner scanner(text);
                 MarkupNode node;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/text_services.h"
+#include "tests/core/xml_test_support.h"
 #include "xml/markup_scanner.h"
 #include "xml/xml_document.h"
 
@@ -20,7 +21,8 @@ struct Node {
 };
 
 std::vector<Node> ReadAll(const std::string& text) {
-    MarkupScanner scanner(text.c_str());
+    const std::string scannerText = xmltest::Scannable(text);
+    MarkupScanner scanner(scannerText.c_str());
     std::vector<Node> nodes;
     MarkupNode node;
     while (scanner.ReadNode(node) != NodeEndOfText) {
@@ -141,7 +143,8 @@ TEST(ReadNode, ReportsSyntaxErrorsAtTheNodeOffset) {
         {"text", ""},
     };
     for (const ReportCase& c : cases) {
-        MarkupScanner scanner(c.text);
+        const std::string scannerText = xmltest::Scannable(c.text);
+        MarkupScanner scanner(scannerText.c_str());
         MarkupNode node;
         scanner.ReadNode(node);
         EXPECT_EQ(resultlog::Text(node.issues), c.report) << "text: " << c.text;
@@ -149,7 +152,8 @@ TEST(ReadNode, ReportsSyntaxErrorsAtTheNodeOffset) {
 }
 
 TEST(ReadNode, ErrorsInsideADocumentTypeLeaveItADocumentType) {
-    MarkupScanner scanner("<!DOCTYPE r [<!X>]><r/>");
+    const std::string scannerText = xmltest::Scannable("<!DOCTYPE r [<!X>]><r/>");
+    MarkupScanner scanner(scannerText.c_str());
     MarkupNode node;
     EXPECT_EQ(scanner.ReadNode(node), NodeDocumentType);
     EXPECT_EQ(node.length, 19);
@@ -183,7 +187,8 @@ TEST(ReadNode, LeavesTheTokenOnTheName) {
         {"<?a?>", NodeProcessingInstruction, "a?"},
     };
     for (const Case& c : cases) {
-        MarkupScanner scanner(c.text);
+        const std::string scannerText = xmltest::Scannable(c.text);
+        MarkupScanner scanner(scannerText.c_str());
         MarkupNode node;
         EXPECT_EQ(scanner.ReadNode(node), c.kind) << c.text;
         EXPECT_EQ(scanner.TokenText(), c.name) << c.text;
@@ -200,7 +205,8 @@ TEST(ReadNode, MovesByWholeCharactersOfTheAnsiCodePage) {
         AnsiCodePage cp(936);
         if (AnsiCodePage::Is(936)) {
             // The '/' after the lead byte belongs to the name.
-            MarkupScanner scanner(nameWithTrailSlash.c_str());
+            const std::string scannerText = xmltest::Scannable(nameWithTrailSlash);
+            MarkupScanner scanner(scannerText.c_str());
             MarkupNode node;
             EXPECT_EQ(scanner.ReadNode(node), NodeElement);
             EXPECT_EQ(scanner.TokenLength(), 3);
@@ -215,7 +221,8 @@ TEST(ReadNode, MovesByWholeCharactersOfTheAnsiCodePage) {
     {
         AnsiCodePage cp(1252);
         if (AnsiCodePage::Is(1252)) {
-            MarkupScanner scanner(nameWithTrailSlash.c_str());
+            const std::string scannerText = xmltest::Scannable(nameWithTrailSlash);
+            MarkupScanner scanner(scannerText.c_str());
             MarkupNode node;
             EXPECT_EQ(scanner.ReadNode(node), NodeElement);
             EXPECT_EQ(scanner.TokenLength(), 2);
@@ -237,7 +244,8 @@ TEST(CompareNames, FoldsAsciiLettersUntilASharedNonAsciiByte) {
 }
 
 TEST(ScannerTokens, SkipWhitespaceAndScanName) {
-    MarkupScanner scanner(" \t\r\nname='v'/>  ");
+    const std::string scannerText = xmltest::Scannable(" \t\r\nname='v'/>  ");
+    MarkupScanner scanner(scannerText.c_str());
     EXPECT_TRUE(scanner.ScanName());
     EXPECT_EQ(scanner.TokenText(), "name");
     EXPECT_TRUE(scanner.ScanName());
@@ -253,14 +261,16 @@ TEST(ScannerTokens, SkipWhitespaceAndScanName) {
     EXPECT_EQ(scanner.TokenText(), "");
     EXPECT_FALSE(scanner.ScanName());
 
-    MarkupScanner delimiters("a;b\\c!d?e<f");
+    const std::string delimitersText = xmltest::Scannable("a;b\\c!d?e<f");
+    MarkupScanner delimiters(delimitersText.c_str());
     std::string names;
     while (delimiters.ScanName()) names += delimiters.TokenText() + "|";
     EXPECT_EQ(names, "a|;|b|\\|c|!|d|?|e|<|f|");
 }
 
 TEST(ScannerTokens, TokenEqualsStopsAtMatchTerminators) {
-    MarkupScanner scanner("item rest");
+    const std::string scannerText = xmltest::Scannable("item rest");
+    MarkupScanner scanner(scannerText.c_str());
     ASSERT_TRUE(scanner.ScanName());
     EXPECT_TRUE(scanner.TokenEquals("item"));
     EXPECT_TRUE(scanner.TokenEquals("item/x"));
@@ -308,11 +318,15 @@ TEST(ScannerTokens, FindAttribute) {
         {"a x 'v'>", "x", true, "x", false, 3},
     };
     for (const AttributeCase& c : cases) {
-        MarkupScanner scanner(c.tag);
-        EXPECT_EQ(scanner.FindAttribute(c.name), c.found) << c.tag;
+        const std::string scannerText = xmltest::Scannable(c.tag);
+        MarkupScanner scanner(scannerText.c_str());
+        const AttributeMatch match = scanner.FindAttribute(c.name);
+        EXPECT_EQ(match.found, c.found) << c.tag;
         if (c.found) {
             EXPECT_EQ(scanner.TokenText(), c.token) << c.tag;
-            EXPECT_EQ((scanner.flags & QuotedToken) != 0, c.quoted) << c.tag;
+            EXPECT_EQ(match.quoted, c.quoted) << c.tag;
+            // The token is the name exactly when there is no value to select.
+            EXPECT_EQ(match.bare, scanner.tokenStart == match.nameStart) << c.tag;
         }
         if (c.pos >= 0) {
             EXPECT_EQ(scanner.pos, c.pos) << c.tag;
@@ -321,13 +335,16 @@ TEST(ScannerTokens, FindAttribute) {
 }
 
 TEST(ScannerTokens, FindAttributeFollowsTheDocumentCaseOption) {
-    MarkupScanner exact("a Name='1'>");
+    const std::string exactText = xmltest::Scannable("a Name='1'>");
+    MarkupScanner exact(exactText.c_str());
     EXPECT_FALSE(exact.FindAttribute("NAME"));
-    MarkupScanner folded("a Name='1'>", 0, IgnoreNameCase);
-    EXPECT_TRUE(folded.FindAttribute("NAME"));
+    const std::string foldedText = xmltest::Scannable("a Name='1'>");
+    MarkupScanner folded(foldedText.c_str(), 0, IgnoreNameCase);
+    const AttributeMatch match = folded.FindAttribute("NAME");
+    EXPECT_TRUE(match.found);
     EXPECT_EQ(folded.TokenText(), "1");
-    EXPECT_EQ(folded.attrStart, 1);
-    EXPECT_EQ(folded.attrSpace, 1);
+    EXPECT_EQ(match.spaceStart, 1);
+    EXPECT_EQ(match.nameStart, 2);
 }
 
 }  // namespace

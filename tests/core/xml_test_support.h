@@ -10,9 +10,17 @@
 #include <vector>
 
 #include "tests/core/xml_document_access.h"
+#include "xml/scan_stops.h"
 #include "xml/xml_document.h"
 
 namespace xmltest {
+
+// A copy of `text` that the tokenizer may read: padded past its NUL.
+inline std::string Scannable(const std::string& text) {
+    std::string copy(text);
+    scanstops::PadForScanning(copy);
+    return copy;
+}
 
 // The fields of one record as a comparable line.
 inline std::string DescribeRecord(const CXmlDocument& doc, ElementId id) {
