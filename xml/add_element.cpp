@@ -10,6 +10,7 @@
 // that ends with such a byte, and a name whose start tag would not read as
 // the one written.
 #include <cstdint>
+#include <string>
 
 #include "xml/ansi_characters.h"
 #include "xml/byte_classes.h"
@@ -21,36 +22,69 @@ const char* const LineBreak = "\r\n";
 
 }  // namespace
 
+// The new element's markup and the tag lengths its record gets.
+struct CXmlDocument::NewElement {
+    std::string markup;
+    int64_t startTagLength = 0;
+    int64_t endTagLength = 0;
+    int32_t length = 0;  // of the element, without a line break behind it
+    bool startTagOnly = false;
+};
+
+// Where the new element goes: its parent, the sibling it follows (0: first),
+// its offset, and what the parent looked like there.
+struct CXmlDocument::Placement {
+    ElementId parent = 0;
+    ElementId sibling = 0;
+    int32_t at = 0;
+    bool parentWithoutContent = false;  // "<p/>", "<p />" or an unended "<p>"
+    bool emptyWithEndTag = false;       // "<p></p>"
+};
+
+// What is written to the text: `written` replaces `replaced` bytes at
+// `replaceAt`; a parent without content receives its end tag there too.
+struct CXmlDocument::TextChange {
+    std::string written;
+    int32_t replaceAt = 0;
+    int32_t replaced = 0;
+    std::string parentName;  // the end tag's name given to the parent, or empty
+};
+
 bool CXmlDocument::AddElement(const char* name, const char* content, uint32_t insertFlags) {
+    NewElement element;
+    if (!BuildNewElement(name, content, insertFlags, element)) return false;
+    Placement place = PlaceNewElement(insertFlags);
+    const TextChange change = WriteAroundNewElement(element, place, (insertFlags & InsertCompact) != 0);
+    if (!FitsTheText(element, place, change)) return false;
+    InsertNewElement(element, place, change, (insertFlags & InsertAsChild) != 0);
+    return true;
+}
+
+// Checks the request and builds the markup; false when it would give the
+// text markup the record does not describe.
+bool CXmlDocument::BuildNewElement(const char* name, const char* content, uint32_t insertFlags,
+                                   NewElement& element) const {
     const bool hasContent = content && *content;
-    const bool asChild = (insertFlags & InsertAsChild) != 0;
-    const bool before = (insertFlags & InsertBefore) != 0;
-    const bool compact = (insertFlags & InsertCompact) != 0;
-    const bool startTagOnly = (insertFlags & InsertStartTagOnly) != 0;
-    if (asChild && currentId == 0) return false;
-    if (startTagOnly && hasContent) return false;
+    element.startTagOnly = (insertFlags & InsertStartTagOnly) != 0;
+    if ((insertFlags & InsertAsChild) && currentId == 0) return false;
+    if (element.startTagOnly && hasContent) return false;
     if (ansichars::EndsInsideCharacter(name) || (hasContent && ansichars::EndsInsideCharacter(content)))
         return false;
 
-    const ElementId parent = asChild ? currentId : parentId;
-    ElementId sibling = asChild ? childId : currentId;
-
-    // The element's markup and its record's lengths.
     const std::string tagName(name);
     const int64_t nameLength = int64_t(tagName.size());
-    std::string markup;
-    int64_t startTagLength;
-    int64_t endTagLength = 0;
+    std::string& markup = element.markup;
     if (hasContent) {
         const std::string body = (insertFlags & InsertCData) ? WrapCData(content) : EscapeText(content, insertFlags);
         markup = "<" + tagName + ">" + body + "</" + tagName + ">";
-        startTagLength = nameLength + 2;
-        endTagLength = nameLength + 3;
+        element.startTagLength = nameLength + 2;
+        element.endTagLength = nameLength + 3;
     } else {
-        markup = "<" + tagName + (startTagOnly ? ">" : (insertFlags & InsertSpaceBeforeSlash) ? " />" : "/>");
-        startTagLength = int64_t(markup.size());
+        markup = "<" + tagName +
+                 (element.startTagOnly ? ">" : (insertFlags & InsertSpaceBeforeSlash) ? " />" : "/>");
+        element.startTagLength = int64_t(markup.size());
     }
-    const int32_t elementLength = int32_t(markup.size());
+    element.length = int32_t(markup.size());
     // The name is written unchanged, but the new start tag must read as one
     // start tag of the written length and kind: an empty name ("</>" is an end
     // tag), one that cannot begin a tag ("1a", "!x"), or one holding '>' or
@@ -58,52 +92,69 @@ bool CXmlDocument::AddElement(const char* name, const char* content, uint32_t in
     // A name the parse reads only in part ("a b" reads as "a") still gives an
     // exact record.
     scanstops::PadForScanning(markup);
-    if (!ReadsAsOneStartTag(markup, size_t(startTagLength), !hasContent && !startTagOnly)) return false;
+    return ReadsAsOneStartTag(markup, size_t(element.startTagLength), !hasContent && !element.startTagOnly);
+}
 
-    // Where it goes.
-    const ElementRecord p = Record(parent);
-    const bool parentIsElement = parent != 0;
-    bool parentWithoutContent = false;  // "<p/>", "<p />" or an unended "<p>"
-    int32_t at;
-    if (sibling != 0) {
-        const ElementRecord& s = Record(sibling);
-        at = before ? s.start : s.start + s.length;
+// Before or behind the reference sibling, or first or last under the parent;
+// outside compact mode, behind the whitespace that follows that point.
+CXmlDocument::Placement CXmlDocument::PlaceNewElement(uint32_t insertFlags) const {
+    const bool asChild = (insertFlags & InsertAsChild) != 0;
+    const bool before = (insertFlags & InsertBefore) != 0;
+    Placement place;
+    place.parent = asChild ? currentId : parentId;
+    const ElementId reference = asChild ? childId : currentId;
+    const ElementRecord p = Record(place.parent);
+    const bool parentIsElement = place.parent != 0;
+    if (reference != 0) {
+        const ElementRecord& s = Record(reference);
+        place.at = before ? s.start : s.start + s.length;
     } else if (parentIsElement && p.length == p.StartTagLength()) {
-        parentWithoutContent = true;
-        at = p.start + p.StartTagLength() - (p.Has(ElementRecord::Unended) ? 0 : 1);
+        place.parentWithoutContent = true;
+        place.at = p.start + p.StartTagLength() - (p.Has(ElementRecord::Unended) ? 0 : 1);
     } else if (before) {
-        at = p.start + p.StartTagLength();
+        place.at = p.start + p.StartTagLength();
     } else {
-        at = p.start + p.length - p.EndTagLength();
+        place.at = p.start + p.length - p.EndTagLength();
     }
-    if (!compact && !parentWithoutContent) {
-        int32_t after = at;
+    if (!(insertFlags & InsertCompact) && !place.parentWithoutContent) {
+        int32_t after = place.at;
         while (byteclass::Is(text.c_str()[after], byteclass::Whitespace)) ++after;
-        if (text.c_str()[after] == '<' || size_t(after) >= text.size()) at = after;
+        if (text.c_str()[after] == '<' || size_t(after) >= text.size()) place.at = after;
     }
-    const bool emptyWithEndTag =
-        parentIsElement && !parentWithoutContent && p.EndTagLength() > 0 &&
-        p.length == p.StartTagLength() + p.EndTagLength();
+    place.emptyWithEndTag = parentIsElement && !place.parentWithoutContent && p.EndTagLength() > 0 &&
+                            p.length == p.StartTagLength() + p.EndTagLength();
 
+    // The sibling the new record follows in its parent's list.
+    if (reference != 0 && before) {
+        const ElementRecord& s = Record(reference);
+        place.sibling = s.Has(ElementRecord::FirstChild) ? 0 : s.prevSibling;
+    } else if (reference == 0 && !before && p.firstChild != 0) {
+        place.sibling = Record(p.firstChild).prevSibling;
+    } else {
+        place.sibling = reference;
+    }
+    return place;
+}
+
+// The text to write: the markup alone, or with the end tag a parent without
+// content now needs; outside compact mode a line break follows the markup.
+CXmlDocument::TextChange CXmlDocument::WriteAroundNewElement(NewElement& element, Placement& place,
+                                                             bool compact) const {
     if (!compact) {
-        markup += LineBreak;
-        if (parentWithoutContent || emptyWithEndTag) at += 2;
+        element.markup += LineBreak;
+        if (place.parentWithoutContent || place.emptyWithEndTag) place.at += 2;
     }
-
-    // The text to write.
-    std::string parentName;
-    std::string written;
-    int32_t replaceAt;
-    int32_t replaced = 0;
-    if (parentWithoutContent) {
+    const ElementRecord& p = Record(place.parent);
+    TextChange change;
+    if (place.parentWithoutContent) {
         // The end tag repeats the name as the parse reads it, so that it
         // closes this element ("<a!b/>" is closed by "</a!b>").
         MarkupScanner scanner(text.c_str(), p.start + 1, flags);
         scanner.ReadTagName();
-        parentName = scanner.TokenText();
-        written = std::string(compact ? ">" : ">\r\n") + markup + "</" + parentName;
+        change.parentName = scanner.TokenText();
+        change.written = std::string(compact ? ">" : ">\r\n") + element.markup + "</" + change.parentName;
         if (p.Has(ElementRecord::Unended)) {
-            replaceAt = p.start + p.length - 1;
+            change.replaceAt = p.start + p.length - 1;
         } else {
             // Every slash character before the '>' goes ("<p//>" without one
             // slash still reads as an empty-element tag); read by characters,
@@ -114,64 +165,67 @@ bool CXmlDocument::AddElement(const char* name, const char* content, uint32_t in
             for (int32_t c = p.start; c < tagClose; c += ansichars::CharacterLength(text.c_str() + c, leadBytes))
                 if (text[size_t(c)] != '/') slashes = tagClose;
                 else if (slashes == tagClose) slashes = c;
-            replaced = tagClose - slashes;
-            replaceAt = slashes;
-            at -= replaced - 1;
+            change.replaced = tagClose - slashes;
+            change.replaceAt = slashes;
+            place.at -= change.replaced - 1;
         }
-    } else if (emptyWithEndTag) {
-        written = compact ? markup : LineBreak + markup;
-        replaceAt = p.start + p.StartTagLength();
+    } else if (place.emptyWithEndTag) {
+        change.written = compact ? element.markup : LineBreak + element.markup;
+        change.replaceAt = p.start + p.StartTagLength();
     } else {
-        written = markup;
-        replaceAt = at;
+        change.written = element.markup;
+        change.replaceAt = place.at;
     }
+    return change;
+}
 
-    // Nothing may overflow its field.
-    const int64_t level = parentIsElement ? int64_t(p.Level()) + 1 : 0;
-    if (startTagLength > ElementRecord::MaxStartTagLength || endTagLength > ElementRecord::MaxEndTagLength ||
-        int64_t(parentName.size()) + 3 > ElementRecord::MaxEndTagLength || level > ElementRecord::MaxLevel ||
-        int64_t(text.size()) + int64_t(written.size()) > INT32_MAX)
+// No field of a record may overflow, the text stays below 2 GiB, and the
+// markup's '<' may not become the second byte of a lone lead byte ending
+// the text.
+bool CXmlDocument::FitsTheText(const NewElement& element, const Placement& place, const TextChange& change) const {
+    const int64_t level = place.parent != 0 ? int64_t(Record(place.parent).Level()) + 1 : 0;
+    if (element.startTagLength > ElementRecord::MaxStartTagLength ||
+        element.endTagLength > ElementRecord::MaxEndTagLength ||
+        int64_t(change.parentName.size()) + 3 > ElementRecord::MaxEndTagLength || level > ElementRecord::MaxLevel ||
+        int64_t(text.size()) + int64_t(change.written.size()) > INT32_MAX)
         return false;
-    // Appended behind a text that ends with a lone lead byte, the markup's
-    // '<' would become that character's second byte.
-    if (size_t(replaceAt) == text.size() && !text.empty() &&
-        ansichars::LeadByteTable()[static_cast<unsigned char>(text.back())] &&
-        ansichars::EndsInsideCharacter(text.c_str()))
-        return false;
+    return !(size_t(change.replaceAt) == text.size() && !text.empty() &&
+             ansichars::LeadByteTable()[static_cast<unsigned char>(text.back())] &&
+             ansichars::EndsInsideCharacter(text.c_str()));
+}
 
+// Writes the change, gives the parent its end tag when it had none, links
+// the new record and moves every element behind it; the new element becomes
+// the current one (or the current child).
+void CXmlDocument::InsertNewElement(const NewElement& element, const Placement& place, const TextChange& change,
+                                    bool asChild) {
     if (nextFreeId == index->size) index->Grow(nextFreeId + nextFreeId / 2);
     const ElementId added = nextFreeId++;
+    const int32_t level = place.parent != 0 ? Record(place.parent).Level() + 1 : 0;
 
-    if (sibling != 0 && before) {
-        const ElementRecord& s = Record(sibling);
-        sibling = s.Has(ElementRecord::FirstChild) ? 0 : s.prevSibling;
-    } else if (sibling == 0 && !before && p.firstChild != 0) {
-        sibling = Record(p.firstChild).prevSibling;
-    }
-
-    if (parentWithoutContent) {
-        ElementRecord& grown = EditRecord(parent);
+    if (place.parentWithoutContent) {
+        ElementRecord& grown = EditRecord(place.parent);
         if (grown.Has(ElementRecord::Unended))
             grown.Unmark(ElementRecord::Unended);
         else
-            grown.SetStartTagLength(grown.StartTagLength() - replaced);
-        grown.SetEndTagLength(int32_t(parentName.size()) + 3);
+            grown.SetStartTagLength(grown.StartTagLength() - change.replaced);
+        grown.SetEndTagLength(int32_t(change.parentName.size()) + 3);
     }
-    ReplaceText(replaceAt, replaced, written);
+    ReplaceText(change.replaceAt, change.replaced, change.written);
 
     ElementRecord& record = EditRecord(added);
-    record.start = at;
-    record.length = elementLength;
+    record.start = place.at;
+    record.length = element.length;
     record.tagLengths = 0;
-    record.SetStartTagLength(int32_t(startTagLength));
-    record.SetEndTagLength(int32_t(endTagLength));
-    record.levelFlags = startTagOnly ? ElementRecord::Unended : 0;
+    record.SetStartTagLength(int32_t(element.startTagLength));
+    record.SetEndTagLength(int32_t(element.endTagLength));
+    record.levelFlags = element.startTagOnly ? ElementRecord::Unended : 0;
     record.firstChild = 0;
     record.nextSibling = 0;
     record.prevSibling = 0;
-    LinkElement(parent, sibling, added);
-    EditRecord(added).SetLevel(int32_t(level));
-    AdjustOffsets(added, int32_t(written.size()) - replaced);
+    LinkElement(place.parent, place.sibling, added);
+    EditRecord(added).SetLevel(level);
+    AdjustOffsets(added, int32_t(change.written.size()) - change.replaced);
 
     if (asChild) {
         childId = added;
@@ -182,5 +236,4 @@ bool CXmlDocument::AddElement(const char* name, const char* content, uint32_t in
     nodeKind = NodeElement;
     nodeOffset = 0;
     nodeLength = 0;
-    return true;
 }

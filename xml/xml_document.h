@@ -96,6 +96,15 @@ private:
     // Fills the index from `text`; appends its issues to resultLog.
     bool Parse();
     ElementId ParseElements(MarkupScanner& scanner, resultlog::ParseReport& report);
+    // The steps of AddElement (add_element.cpp).
+    struct NewElement;
+    struct Placement;
+    struct TextChange;
+    bool BuildNewElement(const char* name, const char* content, uint32_t insertFlags, NewElement& element) const;
+    Placement PlaceNewElement(uint32_t insertFlags) const;
+    TextChange WriteAroundNewElement(NewElement& element, Placement& place, bool compact) const;
+    bool FitsTheText(const NewElement& element, const Placement& place, const TextChange& change) const;
+    void InsertNewElement(const NewElement& element, const Placement& place, const TextChange& change, bool asChild);
     // The steps every edit takes: the text replacement, the walk that moves
     // the elements behind a change, and linking a new record.
     void ReplaceText(int32_t offset, int32_t count, const std::string& replacement);
