@@ -61,10 +61,11 @@ void SetPosition(FuzzInput& input, CXmlDocument& doc) {
 
 // A value that was set reads back: the attribute search selects it, quoted.
 void CheckValueReadsBack(const CXmlDocument& doc, ElementId id, const char* name, const std::string& value) {
-    MarkupScanner scanner(doc.Text().c_str(), doc.Record(id).start + 1, doc.Flags());
+    const std::string text = Internals(doc).text.Copy();  // the document's own text would move its edit gap
+    MarkupScanner scanner(text.c_str(), doc.Record(id).start + 1, doc.Flags());
     if (!scanner.FindAttribute(name).quoted ||
         scanner.TokenText() != EscapeText(value.c_str(), EscapeQuotes))
-        FuzzFail(std::string("attribute ") + name + " does not read back in\n" + doc.Text());
+        FuzzFail(std::string("attribute ") + name + " does not read back in\n" + text);
 }
 
 void Edit(FuzzInput& input, CXmlDocument& doc, int& openCount) {
@@ -103,13 +104,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int openCount = 0;
     for (int edit = 0; edit < 32 && !input.Empty(); ++edit) {
         Edit(input, doc, openCount);
+        // Every third check reads the text itself, which closes its edit
+        // gap; the others read a copy and leave the gap to the next edit.
+        const std::string text = edit % 3 == 0 ? doc.Text() : Internals(doc).text.Copy();
         const std::string problem = xmltest::CheckInvariants(doc);
-        if (!problem.empty()) FuzzFail(problem + "\n" + doc.Text());
+        if (!problem.empty()) FuzzFail(problem + "\n" + text);
         if (!oracle) continue;
-        CXmlDocument fresh(doc.Text().c_str());
+        CXmlDocument fresh(text.c_str());
         if (xmltest::SnapshotInDocumentOrder(doc) != xmltest::SnapshotInDocumentOrder(fresh) ||
             Internals(doc).nextFreeId != Internals(fresh).nextFreeId)
-            FuzzFail("the edited index differs from a fresh parse of\n" + doc.Text());
+            FuzzFail("the edited index differs from a fresh parse of\n" + text);
     }
     return 0;
 }

@@ -117,9 +117,10 @@ CXmlDocument::Placement CXmlDocument::PlaceNewElement(uint32_t insertFlags) cons
         place.at = p.start + p.length - p.EndTagLength();
     }
     if (!(insertFlags & InsertCompact) && !place.parentWithoutContent) {
+        const char* const behind = text.ReadableFrom(size_t(place.at));
         int32_t after = place.at;
-        while (byteclass::Is(text.c_str()[after], byteclass::Whitespace)) ++after;
-        if (text.c_str()[after] == '<' || size_t(after) >= text.size()) place.at = after;
+        while (byteclass::Is(behind[after], byteclass::Whitespace)) ++after;
+        if (behind[after] == '<' || size_t(after) >= text.Size()) place.at = after;
     }
     place.emptyWithEndTag = parentIsElement && !place.parentWithoutContent && p.EndTagLength() > 0 &&
                             p.length == p.StartTagLength() + p.EndTagLength();
@@ -149,7 +150,8 @@ CXmlDocument::TextChange CXmlDocument::WriteAroundNewElement(NewElement& element
     if (place.parentWithoutContent) {
         // The end tag repeats the name as the parse reads it, so that it
         // closes this element ("<a!b/>" is closed by "</a!b>").
-        MarkupScanner scanner(text.c_str(), p.start + 1, flags);
+        const char* const tag = text.ReadableFrom(size_t(p.start));
+        MarkupScanner scanner(tag, p.start + 1, flags);
         scanner.ReadTagName();
         change.parentName = scanner.TokenText();
         change.written = std::string(compact ? ">" : ">\r\n") + element.markup + "</" + change.parentName;
@@ -162,8 +164,8 @@ CXmlDocument::TextChange CXmlDocument::WriteAroundNewElement(NewElement& element
             const bool* leadBytes = ansichars::LeadByteTable();
             const int32_t tagClose = p.start + p.length - 1;
             int32_t slashes = tagClose;
-            for (int32_t c = p.start; c < tagClose; c += ansichars::CharacterLength(text.c_str() + c, leadBytes))
-                if (text[size_t(c)] != '/') slashes = tagClose;
+            for (int32_t c = p.start; c < tagClose; c += ansichars::CharacterLength(tag + c, leadBytes))
+                if (tag[c] != '/') slashes = tagClose;
                 else if (slashes == tagClose) slashes = c;
             change.replaced = tagClose - slashes;
             change.replaceAt = slashes;
@@ -187,11 +189,12 @@ bool CXmlDocument::FitsTheText(const NewElement& element, const Placement& place
     if (element.startTagLength > ElementRecord::MaxStartTagLength ||
         element.endTagLength > ElementRecord::MaxEndTagLength ||
         int64_t(change.parentName.size()) + 3 > ElementRecord::MaxEndTagLength || level > ElementRecord::MaxLevel ||
-        int64_t(text.size()) + int64_t(change.written.size()) > INT32_MAX)
+        int64_t(text.Size()) + int64_t(change.written.size()) > INT32_MAX)
         return false;
-    return !(size_t(change.replaceAt) == text.size() && !text.empty() &&
-             ansichars::LeadByteTable()[static_cast<unsigned char>(text.back())] &&
-             ansichars::EndsInsideCharacter(text.c_str()));
+    // Rare (a text that ends with a lead byte): the whole text is read.
+    return !(size_t(change.replaceAt) == text.Size() && text.Size() != 0 &&
+             ansichars::LeadByteTable()[static_cast<unsigned char>(text.At(text.Size() - 1))] &&
+             ansichars::EndsInsideCharacter(text.Whole().c_str()));
 }
 
 // Writes the change, gives the parent its end tag when it had none, links

@@ -1,49 +1,54 @@
-// The two steps through which every edit passes: the text replacement, and
-// the walk that moves the elements behind a change and grows its ancestors.
+// The steps through which every edit passes: the text replacement, and the
+// move of the elements behind a change, which grows its ancestors at once
+// and leaves the records behind it a shift they take when the next edit
+// elsewhere needs them settled.
 #include "xml/xml_document.h"
 
 void CXmlDocument::ReplaceText(int32_t offset, int32_t count, const std::string& replacement) {
-    const size_t newLength = text.size() - size_t(count) + replacement.size();
-    // Grow by half again plus a little, so repeated appends allocate rarely.
-    if (newLength + scanstops::ReadPadding > text.capacity()) text.reserve(newLength + newLength / 2 + 128);
-    text.replace(size_t(offset), size_t(count), replacement);
+    text.Replace(size_t(offset), size_t(count), replacement.data(), replacement.size());
 }
 
+ElementId CXmlDocument::NextInDocumentOrder(ElementId id) const {
+    const ElementRecord& record = index->RecordAt(id);
+    if (record.firstChild != 0) return record.firstChild;
+    for (ElementId at = id; at != 0; at = index->RecordAt(at).parent) {
+        const ElementId next = index->RecordAt(at).nextSibling;
+        if (next != 0) return next;
+    }
+    return 0;
+}
+
+// Every record behind `id` in document order moves by `delta`; `id`'s
+// ancestors, the document too, grow by it. The records behind move by
+// moving where the pending shift begins: only the records between the last
+// edit and this one are touched.
 void CXmlDocument::AdjustOffsets(ElementId id, int32_t delta) {
     if (id == 0) return;
-    ElementId ancestor = Record(id).parent;
-    ElementId current = id;
-    bool currentWasGrown = false;  // its children lie before the change
-    for (;;) {
-        // The next record in document order, or the ancestor when the walk
-        // climbs back to it.
-        const ElementRecord& c = Record(current);
-        ElementId next;
-        if (!currentWasGrown && c.firstChild != 0) {
-            next = c.firstChild;
-        } else if (c.nextSibling != 0) {
-            next = c.nextSibling;
-        } else {
-            next = ancestor;
-            for (ElementId up = c.parent; up != ancestor; up = Record(up).parent) {
-                if (Record(up).nextSibling != 0) {
-                    next = Record(up).nextSibling;
-                    break;
-                }
-            }
+    for (ElementId ancestor = EditRecord(id).parent;; ancestor = EditRecord(ancestor).parent) {
+        EditRecord(ancestor).length += delta;
+        if (ancestor == 0) break;
+    }
+
+    const ElementId next = NextInDocumentOrder(id);
+    if (firstShifted != 0 && (next == 0 || EditRecord(next).Has(ElementRecord::ShiftPending))) {
+        // The pending shift began before `id`: the records up to `id` take it.
+        for (ElementId r = firstShifted; r != next; r = NextInDocumentOrder(r)) {
+            ElementRecord& record = EditRecord(r);
+            if (!record.Has(ElementRecord::ShiftPending)) continue;  // a record added just now
+            record.start = int32_t(uint32_t(record.start) + pendingShift);
+            record.Unmark(ElementRecord::ShiftPending);
         }
-        if (next == ancestor) {
-            EditRecord(ancestor).length += delta;
-            currentWasGrown = true;
-            current = ancestor;
-            if (ancestor == 0) return;
-            ancestor = Record(ancestor).parent;
-        } else {
-            EditRecord(next).start += delta;
-            currentWasGrown = false;
-            current = next;
+    } else {
+        // It begins later, or nowhere: the records from `next` up to it join.
+        for (ElementId r = next; r != 0; r = NextInDocumentOrder(r)) {
+            ElementRecord& record = EditRecord(r);
+            if (record.Has(ElementRecord::ShiftPending)) break;
+            record.start = int32_t(uint32_t(record.start) - pendingShift);
+            record.Mark(ElementRecord::ShiftPending);
         }
     }
+    firstShifted = next;
+    pendingShift += uint32_t(delta);
 }
 
 void CXmlDocument::LinkElement(ElementId parentElement, ElementId sibling, ElementId added) {
@@ -55,7 +60,7 @@ void CXmlDocument::LinkElement(ElementId parentElement, ElementId sibling, Eleme
         if (s.nextSibling != 0)
             EditRecord(s.nextSibling).prevSibling = added;
         else
-            EditRecord(Record(parentElement).firstChild).prevSibling = added;
+            EditRecord(EditRecord(parentElement).firstChild).prevSibling = added;
         s.nextSibling = added;
         n.prevSibling = sibling;
         n.Unmark(ElementRecord::FirstChild);

@@ -14,6 +14,9 @@ struct ElementRecord {
     static constexpr uint32_t FirstChild = 0x80000;  // heads its parent's child list
     static constexpr uint32_t Unended = 0x100000;    // has no end tag
     static constexpr uint32_t IllFormed = 0x800000;  // record 0 only: the parse met an error
+    // The document's own: the start still has to move by the document's
+    // pending shift. Records read through the document never carry it.
+    static constexpr uint32_t ShiftPending = 0x40000;
 
     // Largest values the packed fields can hold.
     static constexpr int32_t MaxStartTagLength = (1 << 22) - 1;

@@ -451,14 +451,15 @@ private:
 }  // namespace
 
 ElementId CXmlDocument::ParseElements(MarkupScanner& scanner, resultlog::ParseReport& report) {
-    return ElementBuilder(*index, int32_t(text.size()), nextFreeId, report, scanner).Run(nextFreeId);
+    return ElementBuilder(*index, int32_t(text.Size()), nextFreeId, report, scanner).Run(nextFreeId);
 }
 
 bool CXmlDocument::Parse() {
     Rewind();
     nextFreeId = 1;
-    scanstops::PadForScanning(text);
-    const size_t textLength = text.size();
+    ForgetShifts();
+    const std::string& whole = text.Whole();
+    const size_t textLength = whole.size();
     // Offsets are 32-bit: a longer text is not indexed at all.
     const bool tooLarge = textLength > size_t(INT32_MAX);
     const int32_t wanted = tooLarge ? 8 : int32_t(textLength / 64 + 8);
@@ -471,7 +472,7 @@ bool CXmlDocument::Parse() {
         document.Mark(ElementRecord::IllFormed);
         report.Add({ParseProblem::DocumentTooLarge});
     } else if (textLength != 0) {
-        MarkupScanner scanner(text.c_str(), 0, flags);
+        MarkupScanner scanner(whole.c_str(), 0, flags);
         const ElementId root = ParseElements(scanner, report);
         ElementRecord& record0 = index->RecordAt(0);
         record0.length = int32_t(textLength);

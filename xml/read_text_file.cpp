@@ -19,7 +19,7 @@ bool ReadTextFile(const char* path, std::string& text, std::string* log, Documen
 
 bool CXmlDocument::LoadFromFile(const char* path) {
     if (flags & (FileRead | FileWrite)) return false;
-    const bool read = ReadTextFile(path, text, &resultLog, &flags);
+    const bool read = ReadTextFile(path, text.Whole(), &resultLog, &flags);
     // A failed read leaves the text empty; parsing it keeps the element index
     // in step with the text.
     Parse();

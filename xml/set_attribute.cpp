@@ -37,7 +37,9 @@ bool CXmlDocument::SetAttribute(ElementId id, const char* name, const char* valu
     const int32_t tagClose = record.start + record.StartTagLength() - 1;  // the start tag's '>'
     const bool emptyElementTag = record.EndTagLength() == 0 && !record.Has(ElementRecord::Unended);
 
-    MarkupScanner scanner(text.c_str(), record.start + 1, flags);
+    // The tag is read in place: everything from its '<' lies in one piece.
+    const char* const tag = text.ReadableFrom(size_t(record.start));
+    MarkupScanner scanner(tag, record.start + 1, flags);
     int32_t from;
     int32_t count = 0;
     std::string written;
@@ -52,7 +54,7 @@ bool CXmlDocument::SetAttribute(ElementId id, const char* name, const char* valu
         } else {
             from = scanner.tokenStart;
             const bool danglingEquals = scanner.TokenLength() <= 0 ||
-                                        (scanner.TokenLength() == 1 && text[size_t(from)] == '>');
+                                        (scanner.TokenLength() == 1 && tag[from] == '>');
             count = danglingEquals ? 0 : scanner.TokenLength();
             // An unquoted value can end with the '/' that also makes the tag
             // an empty-element tag ("<a k= />", "<a k=v'/>" read as empty):
@@ -66,7 +68,7 @@ bool CXmlDocument::SetAttribute(ElementId id, const char* name, const char* valu
         // The search ended behind an unquoted value whose '/' also ends an
         // empty-element tag; the new attribute goes behind it, and a new '/'
         // keeps the tag empty.
-        if (emptyElementTag && from == tagClose && text[size_t(from) - 1] == '/') written += '/';
+        if (emptyElementTag && from == tagClose && tag[from - 1] == '/') written += '/';
     }
     if (from <= record.start || from + count > tagClose) return false;
 
@@ -74,14 +76,14 @@ bool CXmlDocument::SetAttribute(ElementId id, const char* name, const char* valu
     // (a quote that opens no value for the parse, say), the edit could change
     // where the tag ends, its name, or whether it is empty, or leave a value
     // that does not read back: refused.
-    MarkupScanner nameReader(text.c_str(), record.start + 1);
+    MarkupScanner nameReader(tag, record.start + 1);
     nameReader.ReadTagName();
     auto acceptable = [&]() {
         std::string edited;
         edited.reserve(size_t(record.StartTagLength() - count) + written.size() + scanstops::ReadPadding);
-        edited.append(text, size_t(record.start), size_t(from - record.start));
+        edited.append(tag + record.start, size_t(from - record.start));
         edited += written;
-        edited.append(text, size_t(from + count), size_t(tagClose + 1 - from - count));
+        edited.append(tag + from + count, size_t(tagClose + 1 - from - count));
         const int32_t valueAt = from - record.start + int32_t(written.rfind('"')) - int32_t(escaped.size());
         // One start tag of its whole length, with a name of the same length,
         // empty exactly when it was.
@@ -92,14 +94,14 @@ bool CXmlDocument::SetAttribute(ElementId id, const char* name, const char* valu
     if (!acceptable()) {
         // An attribute appended behind an '=' that has no value ("<a k=>")
         // would become that value: the '=' gets an empty one first.
-        if (count != 0 || text[size_t(from) - 1] != '=') return false;
+        if (count != 0 || tag[from - 1] != '=') return false;
         written = "\"\"" + written;
         if (!acceptable()) return false;
     }
 
     const int64_t delta = int64_t(written.size()) - count;
     if (int64_t(record.StartTagLength()) + delta > ElementRecord::MaxStartTagLength ||
-        int64_t(text.size()) + delta > INT32_MAX)
+        int64_t(text.Size()) + delta > INT32_MAX)
         return false;
 
     ReplaceText(from, count, written);

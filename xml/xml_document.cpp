@@ -11,9 +11,9 @@ CXmlDocument::~CXmlDocument() = default;
 bool CXmlDocument::SetDocumentText(const char* documentText) {
     if (flags & FileModeMask) return false;
     if (documentText) {
-        text.assign(documentText);
+        text.Whole().assign(documentText);
     } else {
-        text.clear();
+        text.Whole().clear();
         index->Release();
     }
     resultLog.clear();

@@ -2,6 +2,11 @@
 // elements and a navigation position. It parses with detailed reports, reads
 // element by element, edits in place keeping the index exact, and keeps a
 // result log of what its parses and file reads found.
+//
+// An edit costs in proportion to its own size: the text keeps a gap where it
+// was last edited, and the records behind the last edit carry their shift as
+// one pending amount (see Record). Reading moves the gap, so a document is
+// not to be read from two threads at once, even through const calls.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +15,7 @@
 
 #include "xml/document_flags.h"
 #include "xml/element_index.h"
+#include "xml/gap_text.h"
 #include "xml/markup_scanner.h"
 
 // Text escaping flags; the insertion flags below hand them on unchanged.
@@ -55,14 +61,21 @@ public:
     // Reads a document file in any supported encoding and parses it.
     bool LoadFromFile(const char* path);
 
-    const std::string& Text() const { return text; }  // in the ANSI code page
+    const std::string& Text() const { return text.Whole(); }  // in the ANSI code page
     const std::string& ResultLog() const { return resultLog; }  // of the last parse or file read
     DocumentFlags Flags() const { return flags; }
     void SetFlags(DocumentFlags documentFlags) { flags = documentFlags; }
 
     // The element records, numbered 1 to ElementCount(); record 0 is the document.
     int32_t ElementCount() const { return nextFreeId - 1; }
-    const ElementRecord& Record(ElementId id) const { return index->RecordAt(id); }
+    ElementRecord Record(ElementId id) const {
+        ElementRecord record = index->RecordAt(id);
+        if (record.Has(ElementRecord::ShiftPending)) {
+            record.start = int32_t(uint32_t(record.start) + pendingShift);
+            record.Unmark(ElementRecord::ShiftPending);
+        }
+        return record;
+    }
     // Bytes the element index holds, records and segment pointers.
     size_t IndexBytes() const;
 
@@ -105,14 +118,25 @@ private:
     TextChange WriteAroundNewElement(NewElement& element, Placement& place, bool compact) const;
     bool FitsTheText(const NewElement& element, const Placement& place, const TextChange& change) const;
     void InsertNewElement(const NewElement& element, const Placement& place, const TextChange& change, bool asChild);
-    // The steps every edit takes: the text replacement, the walk that moves
-    // the elements behind a change, and linking a new record.
+    // The steps every edit takes (edit_text.cpp): the text replacement, the
+    // move of the elements behind a change, and linking a new record.
     void ReplaceText(int32_t offset, int32_t count, const std::string& replacement);
     void AdjustOffsets(ElementId id, int32_t delta);
     void LinkElement(ElementId parentElement, ElementId sibling, ElementId added);
+    ElementId NextInDocumentOrder(ElementId id) const;
+    void ForgetShifts() {
+        firstShifted = 0;
+        pendingShift = 0;
+    }
+    // The record as stored: a start that is still to be shifted is not.
     ElementRecord& EditRecord(ElementId id) { return index->RecordAt(id); }
 
-    std::string text;        // the document, in the ANSI code page
+    mutable GapText text;    // the document, in the ANSI code page
+    // The records behind the last edit, from firstShifted to the last in
+    // document order, are marked ShiftPending: their starts are still to move
+    // by pendingShift (modulo 2^32, which gives the exact start). 0: none.
+    ElementId firstShifted = 0;
+    uint32_t pendingShift = 0;
     std::string resultLog;   // report entries of the last parse or file read
     ElementId parentId = 0;  // parent of the current level; 0: top level
     ElementId currentId = 0; // current element; 0: before the first of the level

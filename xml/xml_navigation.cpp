@@ -19,11 +19,12 @@ bool CXmlDocument::FindElement(const char* name) {
         const bool ignoreCase = (flags & IgnoreNameCase) != 0;
         const size_t pathLength = std::strlen(name);
         for (; candidate != 0; candidate = Record(candidate).nextSibling) {
-            MarkupScanner scanner(text.c_str(), Record(candidate).start + 1, flags);
+            const int32_t start = Record(candidate).start;
+            MarkupScanner scanner(text.ReadableFrom(size_t(start)), start + 1, flags);
             if (!scanner.ScanName()) continue;
             const int32_t nameLength = scanner.TokenLength();
             if (static_cast<size_t>(nameLength) > pathLength) continue;
-            if (CompareNames(name, text.c_str() + scanner.tokenStart, nameLength, ignoreCase) == 0 &&
+            if (CompareNames(name, scanner.text + scanner.tokenStart, nameLength, ignoreCase) == 0 &&
                 IsPathNameDelimiter(name[nameLength]))
                 break;
         }
@@ -78,7 +79,8 @@ std::string CXmlDocument::GetElementText() const {
     const int32_t contentStart = element.start + element.StartTagLength();
     const int32_t contentEnd = element.start + element.length - element.EndTagLength();
     if (contentEnd <= contentStart) return std::string();
-    const char* content = text.c_str() + contentStart;
+    const char* const base = text.ReadableFrom(size_t(contentStart));
+    const char* content = base + contentStart;
     if (std::memchr(content, '<', static_cast<size_t>(contentEnd - contentStart)) == nullptr)
         return DecodeText(flags, content, contentEnd - contentStart);
 
@@ -86,16 +88,16 @@ std::string CXmlDocument::GetElementText() const {
     static const int32_t CDataOpening = 9;   // "<![CDATA["
     static const int32_t CDataClosing = 3;   // "]]>"
     std::string result;
-    MarkupScanner scanner(text.c_str(), contentStart, flags);
+    MarkupScanner scanner(base, contentStart, flags);
     MarkupNode node;
     while (scanner.pos < contentEnd) {
         const NodeKind kind = scanner.ReadNode(node);
         if (kind == NodeEndOfText) break;
         const int32_t nodeEnd = std::min(node.offset + node.length, contentEnd);
         if (kind == NodeText) {
-            result += DecodeText(flags, text.c_str() + node.offset, nodeEnd - node.offset);
+            result += DecodeText(flags, base + node.offset, nodeEnd - node.offset);
         } else if (kind == NodeCData && node.length >= CDataOpening + CDataClosing) {
-            result.append(text, static_cast<size_t>(node.offset + CDataOpening),
+            result.append(base + node.offset + CDataOpening,
                           static_cast<size_t>(node.length - CDataOpening - CDataClosing));
         }
     }
@@ -104,6 +106,7 @@ std::string CXmlDocument::GetElementText() const {
 
 std::string CXmlDocument::GetElementName(ElementId id) const {
     if (id == 0) return std::string();
-    MarkupScanner scanner(text.c_str(), Record(id).start + 1, flags);
+    const int32_t start = Record(id).start;
+    MarkupScanner scanner(text.ReadableFrom(size_t(start)), start + 1, flags);
     return scanner.ScanName() ? scanner.TokenText() : std::string();
 }

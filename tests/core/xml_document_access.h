@@ -15,7 +15,7 @@ class XmlDocumentAccess {
 public:
     template <bool Const>
     struct Fields {
-        Ref<std::string, Const> text;
+        Ref<GapText, Const> text;
         Ref<std::string, Const> resultLog;
         Ref<ElementId, Const> parentId;
         Ref<ElementId, Const> currentId;

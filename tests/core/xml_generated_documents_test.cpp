@@ -458,9 +458,12 @@ TEST(GeneratedDocuments, EditsKeepTheIndexEqualToAFreshParse) {
             std::string history;
             for (int edit = 0; edit < 30; ++edit) {
                 history += RandomEdit(random, doc) + "\n";
-                ASSERT_EQ(CheckInvariants(doc), "") << history << doc.Text();
-                CXmlDocument fresh(doc.Text().c_str());
-                ASSERT_EQ(SnapshotInDocumentOrder(doc), SnapshotInDocumentOrder(fresh)) << history << doc.Text();
+                // Mostly a copy, which leaves the text's edit gap where the
+                // edit put it; now and then the text itself, which closes it.
+                const std::string text = random.Chance(25) ? doc.Text() : Internals(doc).text.Copy();
+                ASSERT_EQ(CheckInvariants(doc), "") << history << text;
+                CXmlDocument fresh(text.c_str());
+                ASSERT_EQ(SnapshotInDocumentOrder(doc), SnapshotInDocumentOrder(fresh)) << history << text;
                 ASSERT_EQ(Internals(doc).nextFreeId, Internals(fresh).nextFreeId);
             }
         }

@@ -71,13 +71,15 @@ inline std::vector<std::string> SnapshotInDocumentOrder(const CXmlDocument& doc)
 // Returns an empty string when they hold, else the first violation.
 inline std::string CheckInvariants(const CXmlDocument& doc) {
     std::ostringstream problem;
+    // A copy: reading the document's text would move its edit gap.
+    const std::string text = Internals(doc).text.Copy();
     const int32_t count = Internals(doc).nextFreeId;
     if (count < 1 || count > Internals(doc).index.size) return "nextFreeId out of range";
     const ElementRecord& root = doc.Record(0);
     if (root.start != 0 || root.tagLengths != 0 || root.parent != 0 || root.nextSibling != 0 ||
         root.prevSibling != 0 || (root.levelFlags & ~ElementRecord::IllFormed) != 0)
         return "record 0 holds more than length, firstChild and IllFormed";
-    if (root.length != int32_t(doc.Text().size())) return "record 0 length differs from the text length";
+    if (root.length != int32_t(text.size())) return "record 0 length differs from the text length";
     std::vector<int> seen(size_t(count), 0);
     // Walk every child list from its parent.
     std::vector<ElementId> parents{0};
@@ -103,13 +105,13 @@ inline std::string CheckInvariants(const CXmlDocument& doc) {
             if (p == 0 && r.Level() != 0) return "top-level element with a level";
             if (r.StartTagLength() + r.EndTagLength() > r.length) return "tags longer than " + std::to_string(c);
             if (r.start < lastEnd) return "element " + std::to_string(c) + " overlaps what precedes it";
-            if (r.start < 0 || int64_t(r.start) + r.length > int64_t(doc.Text().size()))
+            if (r.start < 0 || int64_t(r.start) + r.length > int64_t(text.size()))
                 return "element " + std::to_string(c) + " outside the text";
-            if (doc.Text()[size_t(r.start)] != '<') return "element " + std::to_string(c) + " does not start at '<'";
-            if (doc.Text()[size_t(r.start + r.StartTagLength() - 1)] != '>')
+            if (text[size_t(r.start)] != '<') return "element " + std::to_string(c) + " does not start at '<'";
+            if (text[size_t(r.start + r.StartTagLength() - 1)] != '>')
                 return "start tag of " + std::to_string(c) + " does not end at '>'";
-            if (r.EndTagLength() > 0 && (doc.Text().compare(size_t(r.start + r.length - r.EndTagLength()), 2, "</") != 0 ||
-                                         doc.Text()[size_t(r.start + r.length - 1)] != '>'))
+            if (r.EndTagLength() > 0 && (text.compare(size_t(r.start + r.length - r.EndTagLength()), 2, "</") != 0 ||
+                                         text[size_t(r.start + r.length - 1)] != '>'))
                 return "end tag of " + std::to_string(c) + " misplaced";
             if (r.Has(ElementRecord::Unended) && (r.EndTagLength() != 0 || r.length != r.StartTagLength()))
                 return "unended element " + std::to_string(c) + " covers more than its start tag";
@@ -131,10 +133,12 @@ inline std::string CheckInvariants(const CXmlDocument& doc) {
 }
 
 // The edited index must describe the edited text as a parse would.
+// Reads a copy of the text, so that a run of edits keeps its edit gap.
 inline void ExpectIndexMatchesParse(const CXmlDocument& edited) {
-    EXPECT_EQ(CheckInvariants(edited), "") << edited.Text();
-    CXmlDocument fresh(edited.Text().c_str());
-    EXPECT_EQ(SnapshotInDocumentOrder(edited), SnapshotInDocumentOrder(fresh)) << edited.Text();
+    const std::string text = Internals(edited).text.Copy();
+    EXPECT_EQ(CheckInvariants(edited), "") << text;
+    CXmlDocument fresh(text.c_str());
+    EXPECT_EQ(SnapshotInDocumentOrder(edited), SnapshotInDocumentOrder(fresh)) << text;
 }
 
 }  // namespace xmltest
