@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ googletest                       # native build and tests
+    cmake ninja-build g++ googletest libgtest-dev          # native build and tests
     clang libclang-rt-14-dev                               # fuzz targets (libFuzzer, sanitizers)
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix    # Windows builds
     gcc-mingw-w64-x86-64 gcc-mingw-w64-i686                # windres preprocesses with the plain gcc

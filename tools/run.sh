@@ -46,9 +46,13 @@ fi
 
 pids=()
 program=""
+# The private display's number and process id are kept here (tests/gui/display.sh).
+display_state="$build/run-display"
+private_display=
 cleanup() {
     local pid
     [[ -n "$program" ]] && kill "$program" 2>/dev/null || true
+    if [[ -n "$private_display" ]]; then "$root/tests/gui/display.sh" stop "$display_state"; fi
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     # Our server goes by itself a second after the last program.
     wine_session_leave
@@ -57,15 +61,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-private_display=
 if [[ -z "${DISPLAY:-}" ]] || ! xdpyinfo >/dev/null 2>&1; then
-    n=70
-    while [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    pids+=($!)
-    export DISPLAY=":$n"
-    for _ in $(seq 100); do [[ -e /tmp/.X11-unix/X$n ]] && break; sleep 0.1; done
     private_display=1
+    "$root/tests/gui/display.sh" start "$display_state" >/dev/null
+    DISPLAY=$(cat "$display_state/display")
+    export DISPLAY
     echo "No display: running on a private Xvfb display $DISPLAY"
 fi
 echo "$$ $DISPLAY" >"$running"

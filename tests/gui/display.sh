@@ -1,5 +1,6 @@
 #!/bin/sh
-# Starts or stops the private X display of the GUI tests.
+# Starts or stops a private X display: the GUI tests' and, when there is no
+# display, tools/run.sh's.
 #   display.sh start STATE_DIR   starts Xvfb on a free display number, records
 #                                its number and process id in STATE_DIR
 #   display.sh stop STATE_DIR    stops that Xvfb by its process id
