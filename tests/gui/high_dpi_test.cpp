@@ -61,7 +61,7 @@ constexpr int SmallIconSize = 16;
 // Every fixed text of the list fits its column at the window's DPI, and the
 // icons have the small icon size of that DPI.
 void ExpectTextsAndIconsFit(HWND list, DWORD pid, int dpi) {
-    const int margins = MulDiv(TextMargins, dpi, 96);
+    const int margins = MulDiv(TextMargins, dpi, USER_DEFAULT_SCREEN_DPI);
     auto width = [&](const std::wstring& text) { return gui::ListStringWidth(list, pid, text); };
     auto column = [&](int c) { return int(SendMessageW(list, LVM_GETCOLUMNWIDTH, c, 0)); };
     const int state = std::max(width(L"显示"), width(L"隐藏"));
@@ -76,7 +76,8 @@ void ExpectTextsAndIconsFit(HWND list, DWORD pid, int dpi) {
     RECT icon = {}, number = {};
     ASSERT_TRUE(gui::ListCellRect(list, pid, 0, ColumnIcon, LVIR_ICON, icon));
     ASSERT_TRUE(gui::ListCellRect(list, pid, 0, ColumnIcon, LVIR_LABEL, number));
-    EXPECT_EQ(icon.right - icon.left, MulDiv(SmallIconSize, dpi, 96)) << dpi << " DPI: the small icon size";
+    EXPECT_EQ(icon.right - icon.left, MulDiv(SmallIconSize, dpi, USER_DEFAULT_SCREEN_DPI))
+        << dpi << " DPI: the small icon size";
     EXPECT_GE(number.right - number.left, width(L"88") + margins) << dpi << " DPI: the row number";
 }
 
@@ -117,8 +118,8 @@ TEST_F(Manager, FollowsAChangeOfItsDpi) {
     // the new DPI and the rectangle it suggests.
     for (int dpi : {144, 96}) {
         RECT suggested = before;
-        suggested.right = before.left + MulDiv(before.right - before.left, dpi, 96);
-        suggested.bottom = before.top + MulDiv(before.bottom - before.top, dpi, 96);
+        suggested.right = before.left + MulDiv(before.right - before.left, dpi, USER_DEFAULT_SCREEN_DPI);
+        suggested.bottom = before.top + MulDiv(before.bottom - before.top, dpi, USER_DEFAULT_SCREEN_DPI);
         ASSERT_TRUE(gui::SendWithRect(window, program.ProcessId(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), suggested));
         ASSERT_TRUE(Settle()) << "the program has done what the change asked of it";
         RECT now;
