@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr UINT OwnIconId = 128;
+constexpr UINT OwnIconId = IDN_OWN_ICON;
 // The record that includes the balloon icon: 508 bytes on 32-bit Windows.
 constexpr DWORD NotifyIconDataSize = sizeof(NOTIFYICONDATAA);
 #if defined(_WIN32) && !defined(_WIN64)

@@ -12,6 +12,7 @@
 
 #include "platform/text_services.h"
 #include "tests/core/guarded_page.h"
+#include "tests/core/reference_element_reader.h"
 #include "tests/core/xml_document_access.h"
 #include "tests/core/xml_test_support.h"
 #include "xml/ansi_characters.h"
@@ -24,7 +25,6 @@ namespace {
 using xmltest::Internals;
 
 using xmltest::CheckInvariants;
-using xmltest::Scannable;
 using xmltest::SnapshotInDocumentOrder;
 
 // A small deterministic generator (the same numbers on every platform).
@@ -148,110 +148,22 @@ TEST(GeneratedDocuments, ParseKeepsTheTreeInvariants) {
     });
 }
 
-// The parse's element records built the plain way, one repair at a time
-// from the innermost element outward, for comparison with the parse's own.
+// The element records a reading written from the markup rules alone gives
+// (reference_element_reader.h), in the parse's own format, for comparison
+// with the parse's records.
 std::vector<std::string> ReferenceRecords(const std::string& text, DocumentFlags flags) {
-    struct Rec {
-        int32_t start = 0, length = 0, startTag = 0, endTag = 0, level = 0;
-        uint32_t marks = 0;
-        int32_t parent = 0, first = 0, next = 0, prev = 0;
-    };
-    std::vector<Rec> records(1);
-    struct Open {
-        int32_t id;
-        std::string name;
-    };
-    std::vector<Open> open;
-    auto lower = [&](int32_t top) {  // one level less for a subtree
-        std::vector<int32_t> pending{top};
-        while (!pending.empty()) {
-            const int32_t id = pending.back();
-            pending.pop_back();
-            --records[size_t(id)].level;
-            for (int32_t c = records[size_t(id)].first; c; c = records[size_t(c)].next) pending.push_back(c);
-        }
-    };
-    auto closeUnended = [&]() {
-        const int32_t u = open.back().id;
-        open.pop_back();
-        Rec& r = records[size_t(u)];
-        r.endTag = 0;
-        r.marks |= ElementRecord::Unended;
-        r.length = r.startTag;
-        if (r.first) {
-            const int32_t first = r.first;
-            int32_t last = first;
-            for (int32_t c = first; c; c = records[size_t(c)].next) {
-                records[size_t(c)].parent = r.parent;
-                lower(c);
-                last = c;
-            }
-            records[size_t(first)].marks &= ~ElementRecord::FirstChild;
-            records[size_t(first)].prev = u;
-            r.next = first;
-            r.first = 0;
-            records[size_t(records[size_t(r.parent)].first)].prev = last;
-        }
-    };
-    const std::string scanned = Scannable(text);
-    MarkupScanner scanner(scanned.c_str(), 0, flags);
-    MarkupNode node;
-    for (;;) {
-        const NodeKind kind = scanner.ReadNode(node);
-        if (kind == NodeEndOfText) break;
-        if (kind == NodeElement) {
-            if (node.length > ElementRecord::MaxStartTagLength || open.size() > size_t(ElementRecord::MaxLevel))
-                continue;
-            const int32_t id = int32_t(records.size());
-            records.emplace_back();
-            const int32_t parent = open.empty() ? 0 : open.back().id;
-            Rec& r = records.back();
-            r.parent = parent;
-            r.level = int32_t(open.size());
-            r.start = node.offset;
-            r.startTag = node.length;
-            Rec& p = records[size_t(parent)];
-            if (p.first == 0) {
-                p.first = id;
-                r.prev = id;
-                r.marks = ElementRecord::FirstChild;
-            } else {
-                const int32_t lastChild = records[size_t(p.first)].prev;
-                records[size_t(lastChild)].next = id;
-                r.prev = lastChild;
-                records[size_t(p.first)].prev = id;
-            }
-            if (node.nodeFlags & EmptyElement)
-                r.length = node.length;
-            else
-                open.push_back({id, scanner.TokenText()});
-        } else if (kind == NodeEndTag) {
-            const std::string name = scanner.TokenText();
-            int32_t match = -1;
-            for (int32_t k = int32_t(open.size()) - 1; k >= 0; --k) {
-                const std::string& s = open[size_t(k)].name;
-                if (name.size() <= s.size() &&
-                    CompareNames(s.c_str(), name.c_str(), int32_t(name.size()), (flags & IgnoreNameCase) != 0) == 0 &&
-                    IsNameMatchTerminator(s.c_str()[name.size()])) {
-                    match = k;
-                    break;
-                }
-            }
-            if (match < 0 || node.length > ElementRecord::MaxEndTagLength) continue;
-            while (int32_t(open.size()) > match + 1) closeUnended();
-            Rec& m = records[size_t(open.back().id)];
-            m.length = node.offset + node.length - m.start;
-            m.endTag = node.length;
-            open.pop_back();
-        }
-    }
-    while (!open.empty()) closeUnended();
+    const refreader::CodePageCharacters characters(textsvc::AnsiCodePage());
+    const std::vector<refreader::Element> elements =
+        refreader::ReadElements(text.c_str(), characters, (flags & IgnoreNameCase) != 0);
     std::vector<std::string> lines;
-    for (size_t id = 1; id < records.size(); ++id) {
-        const Rec& r = records[id];
+    for (size_t id = 1; id < elements.size(); ++id) {
+        const refreader::Element& e = elements[id];
+        const uint32_t marks =
+            (e.firstChild ? ElementRecord::FirstChild : 0) | (e.unended ? ElementRecord::Unended : 0);
         char line[200];
         std::snprintf(line, sizeof line, "%zu: start=%d length=%d stl=%d etl=%d level=%d marks=0x%x parent=%d first=%d next=%d prev=%d",
-                      id, r.start, r.length, r.startTag, r.endTag, r.level, r.marks, r.parent, r.first, r.next, r.prev);
+                      id, e.start, e.length, e.startTagLength, e.endTagLength, e.level, marks, e.parent, e.first,
+                      e.next, e.prev);
         lines.push_back(line);
     }
     return lines;

@@ -135,25 +135,11 @@ std::string ListCellText(HWND list, DWORD pid, int row, int column) {
     return text;
 }
 
-bool ListRowCenter(HWND list, DWORD pid, int row, POINT& point) {
-    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-    if (!process) return false;
-    bool ok = false;
-    {
-        RemoteBuffer buffer(process, sizeof(RECT));
-        RECT rect = {};
-        rect.left = LVIR_BOUNDS;
-        SIZE_T done = 0;
-        if (buffer.Address() && WriteProcessMemory(process, buffer.Address(), &rect, sizeof rect, &done) &&
-            SendMessageA(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(buffer.Address())) &&
-            ReadProcessMemory(process, buffer.Address(), &rect, sizeof rect, &done)) {
-            // The middle of the path column, well inside the row.
-            point = {rect.left + 200, (rect.top + rect.bottom) / 2};
-            ok = ClientToScreen(list, &point) != FALSE;
-        }
-    }
-    CloseHandle(process);
-    return ok;
+bool ListCellCenter(HWND list, DWORD pid, int row, int column, POINT& point) {
+    RECT cell;
+    if (!ListCellRect(list, pid, row, column, LVIR_BOUNDS, cell)) return false;
+    point = {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+    return true;
 }
 
 bool ListCellRect(HWND list, DWORD pid, int row, int column, int part, RECT& rect) {
@@ -214,17 +200,45 @@ std::vector<int> ListRowsInState(HWND list, UINT state) {
     return rows;
 }
 
-void ClickAt(POINT point, bool right) {
-    SetCursorPos(point.x, point.y);
-    Sleep(100);
-    INPUT inputs[2] = {};
-    for (int i = 0; i < 2; ++i) {
+namespace {
+
+DWORD lastClick = 0;   // when the last click was sent
+bool clickedBefore = false;
+
+// A click within the double-click time of the last one would read as its
+// second half: wait until the system's double-click time has passed.
+void AwaitNewClick() {
+    if (!clickedBefore) return;
+    const DWORD doubleClickTime = GetDoubleClickTime();
+    WaitFor([&] { return GetTickCount() - lastClick > doubleClickTime; }, doubleClickTime + 1000);
+}
+
+void SendButtons(DWORD down, DWORD up, int clicks) {
+    std::vector<INPUT> inputs(size_t(clicks) * 2);
+    for (size_t i = 0; i < inputs.size(); ++i) {
         inputs[i].type = INPUT_MOUSE;
-        if (right) inputs[i].mi.dwFlags = i == 0 ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP;
-        else inputs[i].mi.dwFlags = i == 0 ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+        inputs[i].mi.dwFlags = i % 2 == 0 ? down : up;
     }
-    SendInput(2, inputs, sizeof(INPUT));
-    Sleep(300);
+    SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
+    lastClick = GetTickCount();
+    clickedBefore = true;
+}
+
+}  // namespace
+
+bool MoveCursorTo(POINT point) {
+    SetCursorPos(point.x, point.y);
+    return WaitFor([&] {
+        POINT now = {};
+        return GetCursorPos(&now) && now.x == point.x && now.y == point.y;
+    }, 2000);
+}
+
+void ClickAt(POINT point, bool right) {
+    AwaitNewClick();
+    MoveCursorTo(point);
+    if (right) SendButtons(MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP, 1);
+    else SendButtons(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, 1);
 }
 
 POINT ColumnHeadingCenter(HWND list, int column) {
@@ -238,15 +252,9 @@ POINT ColumnHeadingCenter(HWND list, int column) {
 }
 
 void DoubleClickAt(POINT point) {
-    SetCursorPos(point.x, point.y);
-    Sleep(100);
-    INPUT inputs[4] = {};
-    for (int i = 0; i < 4; ++i) {
-        inputs[i].type = INPUT_MOUSE;
-        inputs[i].mi.dwFlags = i % 2 == 0 ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-    }
-    SendInput(4, inputs, sizeof(INPUT));
-    Sleep(300);
+    AwaitNewClick();
+    MoveCursorTo(point);
+    SendButtons(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, 2);
 }
 
 void BringToFront(HWND hwnd) {
@@ -268,7 +276,6 @@ void PressKey(WORD virtualKey, bool withAlt) {
     key(virtualKey, true);
     if (withAlt) key(VK_MENU, true);
     SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
-    Sleep(300);
 }
 
 void PressKeyWith(WORD modifier, WORD virtualKey) {
@@ -280,7 +287,6 @@ void PressKeyWith(WORD modifier, WORD virtualKey) {
         inputs[i].ki.dwFlags = i < 2 ? 0 : KEYEVENTF_KEYUP;
     }
     SendInput(4, inputs, sizeof(INPUT));
-    Sleep(300);
 }
 
 std::wstring ClipboardText() {
@@ -297,14 +303,13 @@ std::wstring ClipboardText() {
 }
 
 std::wstring MessageBoxText(HWND box) {
-    // The message of a message box is its static control 0xFFFF.
-    return WindowText(GetDlgItem(box, 0xFFFF));
+    return WindowText(GetDlgItem(box, MessageBoxTextId));
 }
 
 int DefaultButton(HWND box) {
     for (int id : {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO}) {
         HWND button = GetDlgItem(box, id);
-        if (button && (GetWindowLongW(button, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON) return id;
+        if (button && (GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) return id;
     }
     return 0;
 }
@@ -377,6 +382,8 @@ std::string EncodePng(int width, int height, const std::vector<unsigned char>& r
 }
 
 }  // namespace
+
+void PaintNow(HWND hwnd) { RedrawWindow(hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN); }
 
 bool SaveScreenshot(HWND hwnd, const std::wstring& path) {
     RECT rect = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};

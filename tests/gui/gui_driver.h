@@ -27,8 +27,8 @@ bool ReadListView(HWND list, DWORD pid, int columns, ListViewContents& out);
 
 // The text of one cell of a list view of another process (bytes in its code page).
 std::string ListCellText(HWND list, DWORD pid, int row, int column);
-// The screen point at the middle of a row of a list view in another process.
-bool ListRowCenter(HWND list, DWORD pid, int row, POINT& point);
+// The screen point at the middle of a cell of a list view in another process.
+bool ListCellCenter(HWND list, DWORD pid, int row, int column, POINT& point);
 // The screen rectangle of a cell (LVIR_BOUNDS, LVIR_LABEL or LVIR_ICON part).
 bool ListCellRect(HWND list, DWORD pid, int row, int column, int part, RECT& rect);
 // Width in pixels of `text` in the list's font (LVM_GETSTRINGWIDTHW).
@@ -38,14 +38,21 @@ std::vector<int> ListRowsInState(HWND list, UINT state);
 // Sends `message` to a window of another process with lParam pointing at a
 // copy of `rect` in that process (WM_DPICHANGED). False when it was not sent.
 bool SendWithRect(HWND hwnd, DWORD pid, UINT message, WPARAM wParam, const RECT& rect);
-// Two left clicks at a screen point, through the system's input queue.
+// Moves the mouse pointer and waits until the system has it there.
+bool MoveCursorTo(POINT point);
+// Clicks go through the system's input queue and return once queued: the
+// caller waits for what they do. A click waits first until the system's
+// double-click time has passed since the last one, so that it never reads
+// as the second half of a double click.
+// Two left clicks at a screen point, read as a double click.
 void DoubleClickAt(POINT point);
 // One click of the left or right button at a screen point.
 void ClickAt(POINT point, bool right = false);
 // The middle of a column's heading, in screen coordinates.
 POINT ColumnHeadingCenter(HWND list, int column);
 
-// Keyboard input through the system's input queue, to the foreground window.
+// Keyboard input through the system's input queue, to the foreground window;
+// it returns once queued, and the caller waits for what the keys do.
 void BringToFront(HWND hwnd);
 void PressKey(WORD virtualKey, bool withAlt = false);
 // A key pressed while `modifier` (VK_SHIFT, VK_CONTROL, VK_MENU) is held.
@@ -54,11 +61,17 @@ void PressKeyWith(WORD modifier, WORD virtualKey);
 // The text on the clipboard (CF_UNICODETEXT), empty when there is none.
 std::wstring ClipboardText();
 
+// The system's id of a message box's text, which has no name of its own.
+constexpr int MessageBoxTextId = 0xFFFF;
+
 // The text of a message box and its buttons.
 std::wstring MessageBoxText(HWND box);
 int DefaultButton(HWND box);
 void ClickButton(HWND box, int id);
 
+// Makes a window of any process draw what it has pending, children too,
+// before this returns: for a screenshot of what it shows now.
+void PaintNow(HWND hwnd);
 // Saves the screen rectangle of `hwnd` (null: the whole screen) as a PNG file.
 bool SaveScreenshot(HWND hwnd, const std::wstring& path);
 // The folder the tests put their screenshots in ($QUILLMERE_SCREENSHOTS), created.

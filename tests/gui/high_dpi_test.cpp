@@ -55,27 +55,29 @@ private:
     DWORD before_ = 0;
 };
 
-// Room the list keeps around a cell's text, at 96 DPI.
-constexpr int TextMargins = 12;
+// The system's small icon size (SM_CXSMICON) at 96 DPI.
+constexpr int SmallIconSize = 16;
 
 // Every fixed text of the list fits its column at the window's DPI, and the
 // icons have the small icon size of that DPI.
 void ExpectTextsAndIconsFit(HWND list, DWORD pid, int dpi) {
-    const int margins = MulDiv(TextMargins, dpi, 96);
+    const int margins = MulDiv(TextMargins, dpi, USER_DEFAULT_SCREEN_DPI);
     auto width = [&](const std::wstring& text) { return gui::ListStringWidth(list, pid, text); };
     auto column = [&](int c) { return int(SendMessageW(list, LVM_GETCOLUMNWIDTH, c, 0)); };
     const int state = std::max(width(L"显示"), width(L"隐藏"));
     ASSERT_GT(state, 0);
-    EXPECT_GE(column(2), state + margins) << dpi << " DPI: the state text";
+    EXPECT_GE(column(ColumnState), state + margins) << dpi << " DPI: the state text";
     const wchar_t* headings[] = {L"图标", L"标识", L"状态"};
-    for (int c = 0; c < 3; ++c) EXPECT_GE(column(c), width(headings[c]) + margins) << dpi << " DPI: heading " << c;
-    const std::string identity = gui::ListCellText(list, pid, 0, 1);
-    EXPECT_GE(column(1), width(Wide(identity)) + margins) << dpi << " DPI: the identity " << identity;
+    for (int c = ColumnIcon; c <= ColumnState; ++c)
+        EXPECT_GE(column(c), width(headings[c]) + margins) << dpi << " DPI: heading " << c;
+    const std::string identity = gui::ListCellText(list, pid, 0, ColumnIdentity);
+    EXPECT_GE(column(ColumnIdentity), width(Wide(identity)) + margins) << dpi << " DPI: the identity " << identity;
 
     RECT icon = {}, number = {};
-    ASSERT_TRUE(gui::ListCellRect(list, pid, 0, 0, LVIR_ICON, icon));
-    ASSERT_TRUE(gui::ListCellRect(list, pid, 0, 0, LVIR_LABEL, number));
-    EXPECT_EQ(icon.right - icon.left, MulDiv(16, dpi, 96)) << dpi << " DPI: the small icon size";
+    ASSERT_TRUE(gui::ListCellRect(list, pid, 0, ColumnIcon, LVIR_ICON, icon));
+    ASSERT_TRUE(gui::ListCellRect(list, pid, 0, ColumnIcon, LVIR_LABEL, number));
+    EXPECT_EQ(icon.right - icon.left, MulDiv(SmallIconSize, dpi, USER_DEFAULT_SCREEN_DPI))
+        << dpi << " DPI: the small icon size";
     EXPECT_GE(number.right - number.left, width(L"88") + margins) << dpi << " DPI: the row number";
 }
 
@@ -94,8 +96,10 @@ TEST_P(ManagerAtDpi, TextsFitTheirColumnsAndIconsHaveTheSystemsSize) {
     DoubleClickRow(1);   // both state texts in view
     ASSERT_TRUE(WaitForState(1, "隐藏"));
     ExpectTextsAndIconsFit(list, program.ProcessId(), dpi);
-    SetCursorPos(0, 0);
-    Sleep(500);
+    // Without the pointer over the list no cell tip covers it.
+    gui::MoveCursorTo({0, 0});
+    EXPECT_TRUE(gui::WaitFor([&] { return !gui::WaitForWindow(program.ProcessId(), L"tooltips_class32", L"", 0); }, 5000));
+    gui::PaintNow(window);
     gui::SaveScreenshot(window, gui::ScreenshotFolder() + L"\\list_" + std::to_wstring(dpi) + L"dpi.png");
 }
 
@@ -114,10 +118,10 @@ TEST_F(Manager, FollowsAChangeOfItsDpi) {
     // the new DPI and the rectangle it suggests.
     for (int dpi : {144, 96}) {
         RECT suggested = before;
-        suggested.right = before.left + MulDiv(before.right - before.left, dpi, 96);
-        suggested.bottom = before.top + MulDiv(before.bottom - before.top, dpi, 96);
+        suggested.right = before.left + MulDiv(before.right - before.left, dpi, USER_DEFAULT_SCREEN_DPI);
+        suggested.bottom = before.top + MulDiv(before.bottom - before.top, dpi, USER_DEFAULT_SCREEN_DPI);
         ASSERT_TRUE(gui::SendWithRect(window, program.ProcessId(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), suggested));
-        Sleep(500);
+        ASSERT_TRUE(Settle()) << "the program has done what the change asked of it";
         RECT now;
         GetWindowRect(window, &now);
         EXPECT_TRUE(EqualRect(&now, &suggested)) << dpi << " DPI: the window takes the suggested place";

@@ -22,7 +22,7 @@ TEST_F(Manager, EnterAndSpaceOnTheSelectedRowHideAndShowItsIcon) {
     StartOwner(owner, L"\\owner", L"owner.exe", {L"one", L"two"});
     StartManager(2);
     ClickRow(1);
-    SetCursorPos(0, 0);
+    gui::MoveCursorTo({0, 0});
     ASSERT_EQ(gui::ListRowsInState(list, LVNI_SELECTED), std::vector<int>{1});
 
     struct Case {
@@ -32,10 +32,10 @@ TEST_F(Manager, EnterAndSpaceOnTheSelectedRowHideAndShowItsIcon) {
     };
     const Case cases[] = {{VK_RETURN, "隐藏", 2}, {VK_RETURN, "显示", 3}, {VK_SPACE, "隐藏", 2}, {VK_SPACE, "显示", 3}};
     for (const Case& c : cases) {
-        gui::PressKey(c.key);
+        PressKey(c.key);
         EXPECT_TRUE(WaitForState(1, c.state)) << c.key;
         EXPECT_TRUE(gui::WaitFor([&] { return traytest::HostButtonCount() == c.buttons; }, 3000)) << c.key;
-        EXPECT_EQ(Rows()[0][2], "显示") << "only the selected row";
+        EXPECT_EQ(Rows()[0][ColumnState], "显示") << "only the selected row";
         EXPECT_TRUE(IsWindowVisible(window)) << "Enter never closes the window";
     }
     EXPECT_TRUE(program.Running());
@@ -47,7 +47,7 @@ TEST_F(Manager, TheRowMenuOpensByRightClickShiftF10AndTheMenuKey) {
     StartManager(2);
 
     RECT rowRect = {};
-    ASSERT_TRUE(gui::ListCellRect(list, program.ProcessId(), 1, 0, LVIR_BOUNDS, rowRect));
+    ASSERT_TRUE(gui::ListCellRect(list, program.ProcessId(), 1, ColumnIcon, LVIR_BOUNDS, rowRect));
     struct Case {
         const char* how;
         WORD choose;
@@ -64,7 +64,7 @@ TEST_F(Manager, TheRowMenuOpensByRightClickShiftF10AndTheMenuKey) {
             // The right click left row 1 selected: the keys open its menu.
             gui::BringToFront(window);
             if (how == "Shift+F10") gui::PressKeyWith(VK_SHIFT, VK_F10);
-            else gui::PressKey(VK_APPS);
+            else gui::PressKey(VK_APPS);   // the caller waits for the menu
         }
         HWND menu = WaitForMenu();
         ASSERT_NE(menu, nullptr) << how;
@@ -73,23 +73,23 @@ TEST_F(Manager, TheRowMenuOpensByRightClickShiftF10AndTheMenuKey) {
         if (how != "right click") {
             EXPECT_LE(std::abs(menuRect.top - rowRect.bottom), 4) << how << ": the menu opens under the selected row";
         } else if (c.choose == HideKey) {
-            Sleep(300);
+            gui::PaintNow(menu);
             gui::SaveScreenshot(nullptr, gui::ScreenshotFolder() + L"\\row_menu.png");
         }
-        gui::PressKey(c.choose);
+        PressKey(c.choose);
         EXPECT_TRUE(gui::WaitUntilGone(menu, 3000)) << how;
         EXPECT_TRUE(WaitForState(1, c.state)) << how;
-        EXPECT_EQ(Rows()[0][2], "显示") << how;
+        EXPECT_EQ(Rows()[0][ColumnState], "显示") << how;
     }
 
     // Escape closes the menu and changes nothing.
     ClickRow(0, true);
     HWND menu = WaitForMenu();
     ASSERT_NE(menu, nullptr);
-    gui::PressKey(VK_ESCAPE);
+    PressKey(VK_ESCAPE);
     EXPECT_TRUE(gui::WaitUntilGone(menu, 3000));
-    Sleep(500);
-    EXPECT_EQ(Rows()[0][2], "显示");
+    ASSERT_TRUE(WaitForRefreshes(1)) << "a refresh after the menu closed";
+    EXPECT_EQ(Rows()[0][ColumnState], "显示");
     EXPECT_TRUE(IsWindowVisible(window));
 }
 
@@ -97,16 +97,16 @@ TEST_F(Manager, TheRowMenuCopiesThePathAndOpensTheOwnersFolder) {
     traytest::DemoIcons owner;
     StartOwner(owner, L"\\owner", L"owner.exe", {L"one"});
     StartManager(1);
-    const std::wstring path = Wide(Rows()[0][3]);
+    const std::wstring path = Wide(Rows()[0][ColumnPath]);
 
     ClickRow(0, true);
     ASSERT_NE(WaitForMenu(), nullptr);
-    gui::PressKey(CopyPathKey);
+    PressKey(CopyPathKey);
     EXPECT_TRUE(gui::WaitFor([&] { return gui::ClipboardText() == path; }, 3000)) << gui::ClipboardText();
 
     ClickRow(0, true);
     ASSERT_NE(WaitForMenu(), nullptr);
-    gui::PressKey(OpenFolderKey);
+    PressKey(OpenFolderKey);
     // The file manager's window, captioned with the folder's name.
     HWND browser = nullptr;
     EXPECT_TRUE(gui::WaitFor([&] {
@@ -123,40 +123,38 @@ TEST_F(Manager, TheMenuOfTheShellsIconOffersNoToggle) {
     ClickRow(0, true);
     HWND menu = WaitForMenu();
     ASSERT_NE(menu, nullptr);
-    gui::PressKey(HideKey);   // a greyed item: its key does nothing
-    Sleep(800);
+    PressKey(HideKey);   // a greyed item: its key does nothing
     EXPECT_EQ(gui::WaitForWindow(program.ProcessId(), L"#32770", L"TestQuillmere", 500), nullptr)
         << "not even the refusal: the item cannot be chosen";
-    gui::PressKey(VK_ESCAPE);
+    PressKey(VK_ESCAPE);
     EXPECT_TRUE(gui::WaitUntilGone(menu, 3000));
-    EXPECT_EQ(Rows()[0][2], "显示");
+    EXPECT_EQ(Rows()[0][ColumnState], "显示");
 }
 
 TEST_F(Manager, F5AndRefreshNowShowAChangeAtOnce) {
     traytest::DemoIcons owner;
     StartOwner(owner, L"\\owner", L"owner.exe", {L"tip"});
     StartManager(1);
-    watch::MessageWatch spy;
-    ASSERT_TRUE(spy.Start(list, window));
-    // Without its timer the window refreshes only when told to.
-    spy.HoldTimers(true);
-    Sleep(1200);
+    // Without its timer the window refreshes only when told to; once a tick
+    // was held back, no refresh of the timer is under way.
+    watch.HoldTimers(true);
+    ASSERT_TRUE(watch.WaitForHeldTicks(1));
 
     owner.ChangeTip(0);
-    Sleep(2500);
-    ASSERT_EQ(Rows()[0][4], "tip") << "the timer still refreshes: the test cannot tell";
+    ASSERT_TRUE(watch.WaitForHeldTicks(2)) << "two refreshes that would have shown the change";
+    ASSERT_EQ(Rows()[0][ColumnTips], "tip") << "the timer still refreshes: the test cannot tell";
     gui::BringToFront(window);
-    gui::PressKey(VK_F5);
-    EXPECT_TRUE(gui::WaitFor([&] { return Rows()[0][4] == "tip #1"; }, 3000)) << "F5";
+    PressKey(VK_F5);
+    EXPECT_TRUE(gui::WaitFor([&] { return Rows()[0][ColumnTips] == "tip #1"; }, 3000)) << "F5";
 
     owner.ChangeTip(0);
-    Sleep(1500);
-    ASSERT_EQ(Rows()[0][4], "tip #1");
+    ASSERT_TRUE(watch.WaitForHeldTicks(1)) << "a refresh that would have shown the change";
+    ASSERT_EQ(Rows()[0][ColumnTips], "tip #1");
     ClickRow(0, true);
     ASSERT_NE(WaitForMenu(), nullptr);
-    gui::PressKey(RefreshKey);
-    EXPECT_TRUE(gui::WaitFor([&] { return Rows()[0][4] == "tip #2"; }, 3000)) << "refresh now";
-    spy.HoldTimers(false);
+    PressKey(RefreshKey);
+    EXPECT_TRUE(gui::WaitFor([&] { return Rows()[0][ColumnTips] == "tip #2"; }, 3000)) << "refresh now";
+    watch.HoldTimers(false);
 }
 
 }  // namespace

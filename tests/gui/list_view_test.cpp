@@ -4,6 +4,7 @@
 // read as one line, cut cells shown whole, and columns that follow the window.
 #include "manager_fixture.h"
 #include "message_watch.h"
+#include "saved_state.h"
 #include "trayicons/tray_icon_state.h"
 
 #include <commctrl.h>
@@ -21,12 +22,12 @@ LRESULT ImageList(HWND list) { return SendMessageW(list, LVM_GETIMAGELIST, LVSIL
 
 std::vector<int> ColumnWidths(HWND list) {
     std::vector<int> widths;
-    for (int c = 0; c < 5; ++c) widths.push_back(int(SendMessageW(list, LVM_GETCOLUMNWIDTH, c, 0)));
+    for (int c = 0; c < ColumnCount; ++c) widths.push_back(int(SendMessageW(list, LVM_GETCOLUMNWIDTH, c, 0)));
     return widths;
 }
 
 // Keeps the pointer off the list: a tip over a cut cell would paint it.
-void MousePointerAway() { SetCursorPos(0, 0); }
+void MousePointerAway() { gui::MoveCursorTo({0, 0}); }
 
 TEST_F(Manager, QuietRefreshesSendTheListNothing) {
     traytest::DemoIcons owner;
@@ -36,20 +37,20 @@ TEST_F(Manager, QuietRefreshesSendTheListNothing) {
     MousePointerAway();
     ASSERT_EQ(gui::ListRowsInState(list, LVNI_SELECTED), std::vector<int>{1});
     const LRESULT images = ImageList(list);
-    Sleep(1500);
+    // A refresh comes after every paint the click asked for: counting starts clean.
+    ASSERT_TRUE(WaitForRefreshes(1));
 
-    watch::MessageWatch spy;
-    ASSERT_TRUE(spy.Start(list, window));
-    Sleep(3500);   // three refreshes with nothing changed
-    EXPECT_EQ(watch::Describe(spy.Read()), "none") << "no row inserted, deleted, counted, redrawn or painted";
+    watch.Reset();
+    ASSERT_TRUE(WaitForRefreshes(3)) << "three refreshes with nothing changed";
+    EXPECT_EQ(watch::Describe(watch.Read()), "none") << "no row inserted, deleted, counted, redrawn or painted";
     EXPECT_EQ(ImageList(list), images) << "one image list for the window's life";
     EXPECT_EQ(gui::ListRowsInState(list, LVNI_SELECTED), std::vector<int>{1});
 
     // A changed tooltip redraws its row and nothing else.
     owner.ChangeTip(2);
     ASSERT_TRUE(gui::WaitFor([&] { return RowOfTip("three #1") == 2; }, 5000));
-    Sleep(1500);
-    const watch::Counts counts = spy.Read();
+    ASSERT_TRUE(WaitForRefreshes(1)) << "one more refresh, with nothing more to draw";
+    const watch::Counts counts = watch.Read();
     EXPECT_EQ(counts[watch::RedrawItems], 1) << watch::Describe(counts);
     for (watch::Counter c : {watch::InsertItem, watch::DeleteItem, watch::DeleteAllItems, watch::SetItemCount,
                              watch::SetImageList, watch::SetItemState})
@@ -83,26 +84,19 @@ protected:
     void SaveHiddenRecords(int count) {
         TrayIconStateTable saved;
         for (int i = 1; i <= count; ++i) {
-            TrayIconState state;
-            state.path = "Z:\\later\\gone.exe";   // sorts after the running programs' paths
-            state.tips = "saved " + std::to_string(i);
-            state.hWnd = 0x7FFE0000u + uint32_t(i);
-            state.uID = 1;
-            state.uCallbackMessage = 0x8001;
-            saved.Append(state);
+            // The path sorts after the running programs' paths; the windows are none of theirs.
+            saved.Append(savedstate::HiddenRecord("Z:\\later\\gone.exe", savedstate::GoneWindows + uint32_t(i), 1,
+                                                  "saved " + std::to_string(i)));
         }
-        const std::string text = FormatStateFile(saved);
-        FILE* out = _wfopen((folder + L"\\Quillmere.xml").c_str(), L"wb");
-        ASSERT_NE(out, nullptr);
-        std::fwrite(text.data(), 1, text.size(), out);
-        std::fclose(out);
+        ASSERT_TRUE(savedstate::WriteStateFile(savedstate::StateFilePath(folder), saved));
     }
 
     View Look() {
         View view{gui::ListRowsInState(list, LVNI_SELECTED), gui::ListRowsInState(list, LVNI_FOCUSED), TopIndex(list),
                   "", ""};
-        if (view.selected.size() == 1) view.selectedTip = gui::ListCellText(list, program.ProcessId(), view.selected[0], 4);
-        view.topTip = gui::ListCellText(list, program.ProcessId(), view.top, 4);
+        if (view.selected.size() == 1)
+            view.selectedTip = gui::ListCellText(list, program.ProcessId(), view.selected[0], ColumnTips);
+        view.topTip = gui::ListCellText(list, program.ProcessId(), view.top, ColumnTips);
         return view;
     }
     // Scrolls `row` to the middle of the view and selects it.
@@ -121,8 +115,7 @@ TEST_P(ManagerWithSavedRecords, TheSelectionAndTheViewStayOnTheirIconsWhileRowsC
     StartOwner(first, L"\\first", L"first.exe", {L"a1", L"a2", L"a3"});
     StartManager(size_t(saved) + 3);
     const LRESULT images = ImageList(list);
-    watch::MessageWatch spy;
-    ASSERT_TRUE(spy.Start(list, window));
+    watch.Reset();
 
     // In the table's order new icons come last: below the rows in view.
     SelectInView(saved / 2);
@@ -131,20 +124,20 @@ TEST_P(ManagerWithSavedRecords, TheSelectionAndTheViewStayOnTheirIconsWhileRowsC
     traytest::DemoIcons second;
     StartOwner(second, L"\\second", L"second.exe", {L"b1", L"b2", L"b3"});
     ASSERT_TRUE(gui::WaitFor([&] { return ItemCount(list) == saved + 6; }, 10000)) << ItemCount(list);
-    Sleep(300);
+    ASSERT_TRUE(Settle()) << "the refresh that added the rows ran to its end";
     EXPECT_EQ(Look(), before) << saved << " + 6 rows";
 
     // Sorted by path, the saved records come last and new icons above them:
     // the rows in view move down, and the view with them.
-    gui::ClickAt(gui::ColumnHeadingCenter(list, 3));
-    ASSERT_TRUE(gui::WaitFor([&] { return gui::ListCellText(list, program.ProcessId(), 0, 4) == "a1"; }, 3000));
+    gui::ClickAt(gui::ColumnHeadingCenter(list, ColumnPath));
+    ASSERT_TRUE(gui::WaitFor([&] { return gui::ListCellText(list, program.ProcessId(), 0, ColumnTips) == "a1"; }, 3000));
     SelectInView(saved / 2 + 6);
     const View sorted = Look();
     ASSERT_EQ(sorted.selectedTip.compare(0, 6, "saved "), 0) << sorted;
     traytest::DemoIcons third;
     StartOwner(third, L"\\third", L"third.exe", {L"c1", L"c2"});
     ASSERT_TRUE(gui::WaitFor([&] { return ItemCount(list) == saved + 8; }, 10000)) << ItemCount(list);
-    Sleep(300);
+    ASSERT_TRUE(Settle());
     View expected = sorted;
     expected.selected = expected.focused = {sorted.selected[0] + 2};
     expected.top = sorted.top + 2;
@@ -152,10 +145,10 @@ TEST_P(ManagerWithSavedRecords, TheSelectionAndTheViewStayOnTheirIconsWhileRowsC
 
     third.Close();
     ASSERT_TRUE(gui::WaitFor([&] { return ItemCount(list) == saved + 6; }, 10000)) << ItemCount(list);
-    Sleep(300);
+    ASSERT_TRUE(Settle());
     EXPECT_EQ(Look(), sorted) << "two rows above the view went";
 
-    const watch::Counts counts = spy.Read();
+    const watch::Counts counts = watch.Read();
     for (watch::Counter c : {watch::InsertItem, watch::DeleteItem, watch::DeleteAllItems, watch::SetImageList})
         EXPECT_EQ(counts[c], 0) << watch::Describe(counts);
     EXPECT_EQ(ImageList(list), images);
@@ -178,12 +171,12 @@ TEST_F(Manager, SortingByAnyColumnKeepsTheDoubleClickOnTheRowsIcon) {
     using Tips = std::vector<std::string>;
     auto tipsByRow = [&] {
         Tips tips;
-        for (const auto& row : Rows()) tips.push_back(row[4]);
+        for (const auto& row : Rows()) tips.push_back(row[ColumnTips]);
         return tips;
     };
     auto stateOf = [&](const std::string& tip) {
         const int row = RowOfTip(tip);
-        return row < 0 ? std::string() : Rows()[row][2];
+        return row < 0 ? std::string() : Rows()[row][ColumnState];
     };
     // Each heading clicked twice. The list starts in the icon column's order,
     // so its first click turns that round.
@@ -192,11 +185,11 @@ TEST_F(Manager, SortingByAnyColumnKeepsTheDoubleClickOnTheRowsIcon) {
         Tips first, second;
     };
     const Case cases[] = {
-        {0, {"banana", "cherry", "apple", "mango"}, {"mango", "apple", "cherry", "banana"}},
-        {1, {"mango", "apple", "cherry", "banana"}, {"banana", "cherry", "apple", "mango"}},
-        {2, {"mango", "cherry", "banana", "apple"}, {"apple", "mango", "cherry", "banana"}},
-        {3, {"cherry", "banana", "mango", "apple"}, {"mango", "apple", "banana", "cherry"}},
-        {4, {"apple", "banana", "cherry", "mango"}, {"mango", "cherry", "banana", "apple"}},
+        {ColumnIcon, {"banana", "cherry", "apple", "mango"}, {"mango", "apple", "cherry", "banana"}},
+        {ColumnIdentity, {"mango", "apple", "cherry", "banana"}, {"banana", "cherry", "apple", "mango"}},
+        {ColumnState, {"mango", "cherry", "banana", "apple"}, {"apple", "mango", "cherry", "banana"}},
+        {ColumnPath, {"cherry", "banana", "mango", "apple"}, {"mango", "apple", "banana", "cherry"}},
+        {ColumnTips, {"apple", "banana", "cherry", "mango"}, {"mango", "cherry", "banana", "apple"}},
     };
     for (const Case& c : cases) {
         for (const Tips* expected : {&c.first, &c.second}) {
@@ -204,7 +197,7 @@ TEST_F(Manager, SortingByAnyColumnKeepsTheDoubleClickOnTheRowsIcon) {
             gui::ClickAt(gui::ColumnHeadingCenter(list, c.column));
             ASSERT_TRUE(gui::WaitFor([&] { return tipsByRow() == *expected; }, 3000)) << label;
             const auto rows = Rows();
-            for (size_t r = 0; r < rows.size(); ++r) EXPECT_EQ(rows[r][0], std::to_string(r + 1)) << label;
+            for (size_t r = 0; r < rows.size(); ++r) EXPECT_EQ(rows[r][ColumnIcon], std::to_string(r + 1)) << label;
 
             // Hide "cherry" by its row, wherever the sort put it, and show it again.
             DoubleClickRow(RowOfTip("cherry"));
@@ -219,7 +212,7 @@ TEST_F(Manager, SortingByAnyColumnKeepsTheDoubleClickOnTheRowsIcon) {
         }
     }
     EXPECT_TRUE(traytest::HostClick(alpha.Window32(), 1, WM_LBUTTONDOWN));
-    EXPECT_TRUE(alpha.WaitForLog("callback uID=1 mouse=0x201")) << "cherry is its owner's icon again";
+    EXPECT_TRUE(alpha.WaitForCallback(1, WM_LBUTTONDOWN)) << "cherry is its owner's icon again";
     gui::SaveScreenshot(window, gui::ScreenshotFolder() + L"\\sorted.png");
 }
 
@@ -228,12 +221,12 @@ TEST_F(Manager, ATooltipOfSeveralLinesReadsAsOneLineAndIsSavedAsItCame) {
     // CR LF, a tab and a control character, written as the demo's UTF-16 escapes.
     StartOwner(owner, L"\\owner", L"owner.exe", {L"first line\\u000d\\u000asecond line\\u0009end\\u0001!"});
     StartManager(1);
-    EXPECT_EQ(Rows()[0][4], "first line second line end!");
+    EXPECT_EQ(Rows()[0][ColumnTips], "first line second line end!");
     gui::SaveScreenshot(window, gui::ScreenshotFolder() + L"\\one_line_tip.png");
 
     PostMessageW(window, WM_CLOSE, 0, 0);
     ASSERT_TRUE(program.WaitForExit(15000));
-    const std::string saved = traytest::ReadWholeFile(folder + L"\\Quillmere.xml");
+    const std::string saved = traytest::ReadWholeFile(savedstate::StateFilePath(folder));
     EXPECT_NE(saved.find("<tips>first line\r\nsecond line\tend"), std::string::npos) << saved;
 }
 
@@ -245,11 +238,18 @@ TEST_F(Manager, ACutCellShowsItsWholeTextInATipOverIt) {
     StartManager(2);
     auto visibleTip = [&] { return gui::WaitForWindow(program.ProcessId(), L"tooltips_class32", L"", 0); };
 
+    // Two moves over a cell: at the first the list gives the tip the cell
+    // and its text, the second reaches the tip as a move inside its tool.
+    auto moveTwiceOver = [&](const RECT& cell, int x) {
+        const int y = (cell.top + cell.bottom) / 2;
+        const LONG moves = watch.MovesTaken();
+        gui::MoveCursorTo({cell.left + x, y});
+        ASSERT_TRUE(watch.WaitForMoveTaken(moves)) << "the list did not see the pointer";
+        gui::MoveCursorTo({cell.left + x + 2, y});
+    };
     RECT cell = {};
-    ASSERT_TRUE(gui::ListCellRect(list, program.ProcessId(), 0, 4, LVIR_LABEL, cell));
-    SetCursorPos(cell.left + 20, (cell.top + cell.bottom) / 2);
-    Sleep(100);
-    SetCursorPos(cell.left + 22, (cell.top + cell.bottom) / 2);
+    ASSERT_TRUE(gui::ListCellRect(list, program.ProcessId(), 0, ColumnTips, LVIR_LABEL, cell));
+    moveTwiceOver(cell, 20);
     HWND tip = gui::WaitForWindow(program.ProcessId(), L"tooltips_class32", L"", 5000);
     ASSERT_NE(tip, nullptr) << "no tip over the cut cell";
     // A tooltip answers WM_GETTEXT with the text it shows.
@@ -260,16 +260,16 @@ TEST_F(Manager, ACutCellShowsItsWholeTextInATipOverIt) {
     RECT tipRect;
     GetWindowRect(tip, &tipRect);
     EXPECT_LE(std::abs(tipRect.top - cell.top), 4) << "the tip lies over its cell";
-    Sleep(300);
+    gui::PaintNow(tip);
     gui::SaveScreenshot(nullptr, gui::ScreenshotFolder() + L"\\cut_cell_tip.png");
 
     // A text that fits shows no tip.
-    ASSERT_TRUE(gui::ListCellRect(list, program.ProcessId(), 1, 4, LVIR_LABEL, cell));
-    SetCursorPos(cell.left + 10, (cell.top + cell.bottom) / 2);
-    Sleep(100);
-    SetCursorPos(cell.left + 12, (cell.top + cell.bottom) / 2);
+    ASSERT_TRUE(gui::ListCellRect(list, program.ProcessId(), 1, ColumnTips, LVIR_LABEL, cell));
+    moveTwiceOver(cell, 10);
     EXPECT_TRUE(gui::WaitFor([&] { return visibleTip() == nullptr; }, 3000));
-    Sleep(1500);
+    // A tip shows the tooltip's initial delay after the pointer stops: this
+    // pause, three times that delay, is where one would have come.
+    Sleep(3 * DWORD(SendMessageW(tip, TTM_GETDELAYTIME, TTDT_INITIAL, 0)));
     EXPECT_EQ(visibleTip(), nullptr);
     MousePointerAway();
 }
@@ -285,17 +285,17 @@ TEST_F(Manager, ThePathAndTipsColumnsShareTheWidthTheWindowGives) {
     std::vector<int> previous;
     for (int width : {480, 640, 900}) {
         SetWindowPos(window, nullptr, 0, 0, width, 420, SWP_NOMOVE | SWP_NOZORDER);
-        Sleep(300);
+        ASSERT_TRUE(Settle());
         const std::vector<int> widths = ColumnWidths(list);
         RECT client;
         GetClientRect(list, &client);
         EXPECT_EQ(std::accumulate(widths.begin(), widths.end(), 0), client.right) << width << ": no horizontal scrolling";
-        EXPECT_GE(widths[2], stateWidth + 12) << "the state text fits its column";
+        EXPECT_GE(widths[ColumnState], stateWidth + TextMargins) << "the state text fits its column";
         if (!previous.empty()) {
-            EXPECT_EQ(std::vector<int>(widths.begin(), widths.begin() + 3),
-                      std::vector<int>(previous.begin(), previous.begin() + 3));
-            EXPECT_GT(widths[3], previous[3]) << width;
-            EXPECT_GT(widths[4], previous[4]) << width;
+            EXPECT_EQ(std::vector<int>(widths.begin(), widths.begin() + ColumnPath),
+                      std::vector<int>(previous.begin(), previous.begin() + ColumnPath));
+            EXPECT_GT(widths[ColumnPath], previous[ColumnPath]) << width;
+            EXPECT_GT(widths[ColumnTips], previous[ColumnTips]) << width;
         }
         previous = widths;
     }
@@ -303,17 +303,17 @@ TEST_F(Manager, ThePathAndTipsColumnsShareTheWidthTheWindowGives) {
     // Maximised, the list fills the window and the columns the list.
     SendMessageW(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
     ASSERT_TRUE(gui::WaitFor([&] { return IsZoomed(window) != FALSE; }, 3000));
-    Sleep(300);
+    ASSERT_TRUE(Settle());
     RECT client, listRect, listClient;
     GetClientRect(window, &client);
     GetWindowRect(list, &listRect);
     MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&listRect), 2);
     GetClientRect(list, &listClient);
-    EXPECT_EQ(listRect.right, client.right - 10);
-    EXPECT_EQ(listRect.bottom, client.bottom - 10);
+    EXPECT_EQ(listRect.right, client.right - ListMargin);
+    EXPECT_EQ(listRect.bottom, client.bottom - ListMargin);
     const std::vector<int> widths = ColumnWidths(list);
     EXPECT_EQ(std::accumulate(widths.begin(), widths.end(), 0), listClient.right);
-    EXPECT_GT(widths[3], previous[3]);
+    EXPECT_GT(widths[ColumnPath], previous[ColumnPath]);
     SendMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
     EXPECT_TRUE(gui::WaitFor([&] { return !IsZoomed(window); }, 3000));
 }

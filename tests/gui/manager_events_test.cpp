@@ -4,6 +4,7 @@
 // restarting, a shell that refuses, a reboot (the manager starts before the
 // owner), icons in the overflow area and a very large state file.
 #include "manager_fixture.h"
+#include "saved_state.h"
 
 #include "resources/resource.h"
 #include "trayicons/tray_icon_state.h"
@@ -36,27 +37,8 @@ std::string LastLine(const std::string& log, const std::string& start, uint32_t 
     return at == std::string::npos ? std::string() : log.substr(at, log.find('\n', at) - at);
 }
 
-TrayIconState HiddenRecord(const std::string& path, uint32_t hWnd, uint32_t uID, const std::string& tips) {
-    TrayIconState state;
-    state.path = path;
-    state.tips = tips;
-    state.bShow = 0;
-    state.hWnd = hWnd;
-    state.uID = uID;
-    state.uCallbackMessage = 0x8001;
-    return state;
-}
-
-void WriteStateFile(const std::wstring& file, const TrayIconStateTable& table) {
-    const std::string text = FormatStateFile(table);
-    FILE* out = _wfopen(file.c_str(), L"wb");
-    ASSERT_NE(out, nullptr);
-    std::fwrite(text.data(), 1, text.size(), out);
-    std::fclose(out);
-}
-
-// A window handle that no window has: the owner of a record from before a reboot.
-constexpr uint32_t GoneWindow = 0x7FFE0042;
+using savedstate::GoneWindow;
+using savedstate::HiddenRecord;
 
 TEST_F(Manager, AnOwnerThatAddsItsHiddenIconAgainLosesItAgain) {
     traytest::DemoIcons owner;
@@ -74,8 +56,8 @@ TEST_F(Manager, AnOwnerThatAddsItsHiddenIconAgainLosesItAgain) {
     EXPECT_TRUE(gui::WaitFor([] { return traytest::HostButtonCount() == 2; }, 3000));
     const auto rows = Rows();
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[1][2], "隐藏");
-    EXPECT_EQ(rows[0][2], "显示");
+    EXPECT_EQ(rows[1][ColumnState], "隐藏");
+    EXPECT_EQ(rows[0][ColumnState], "显示");
 }
 
 TEST_F(Manager, AfterAShellRestartShownIconsComeBackAndHiddenOnesStayHidden) {
@@ -97,15 +79,15 @@ TEST_F(Manager, AfterAShellRestartShownIconsComeBackAndHiddenOnesStayHidden) {
                traytest::HostClick(polite.Window32(), 1, WM_MOUSEMOVE) &&
                !traytest::HostClick(polite.Window32(), 2, WM_MOUSEMOVE);
     }, 10000)) << host.Log();
-    EXPECT_TRUE(deaf.WaitForLog("callback uID=1 mouse=0x201")) << "the icon added back reaches its owner";
-    Sleep(2500);   // and it stays that way
+    EXPECT_TRUE(deaf.WaitForCallback(1, WM_LBUTTONDOWN)) << "the icon added back reaches its owner";
+    ASSERT_TRUE(WaitForRefreshes(2)) << "and it stays that way";
     EXPECT_EQ(traytest::HostButtonCount(), 3);
     const auto rows = Rows();
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0][2], "显示");
-    EXPECT_EQ(rows[1][2], "隐藏");
-    EXPECT_EQ(rows[2][2], "显示");
-    EXPECT_EQ(rows[2][4], "d1");
+    EXPECT_EQ(rows[0][ColumnState], "显示");
+    EXPECT_EQ(rows[1][ColumnState], "隐藏");
+    EXPECT_EQ(rows[2][ColumnState], "显示");
+    EXPECT_EQ(rows[2][ColumnTips], "d1");
     EXPECT_EQ(LastLine(host.Log(), "add", deaf.Window32(), 1).find("icon=0x0"), std::string::npos)
         << "added back with an image";
 }
@@ -122,10 +104,10 @@ TEST_F(Manager, ARefusedToggleSaysSoAndChangesNothing) {
     gui::ClickButton(box, IDOK);
     ASSERT_TRUE(gui::WaitUntilGone(box, 5000));
     ASSERT_TRUE(traytest::HostSetRefuse(false));
-    Sleep(1500);
+    ASSERT_TRUE(WaitForRefreshes(1));
     const auto rows = Rows();
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0][2], "显示");
+    EXPECT_EQ(rows[0][ColumnState], "显示");
     EXPECT_EQ(traytest::HostButtonCount(), 2);
 }
 
@@ -139,7 +121,7 @@ TEST_F(Manager, AnIconItsOwnerDeletesLeavesNoRow) {
     gone.uID = 1;
     ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &gone));
     ASSERT_TRUE(gui::WaitFor([&] { return Rows().size() == 1; }, 5000));
-    EXPECT_EQ(Rows()[0][4], "two");
+    EXPECT_EQ(Rows()[0][ColumnTips], "two");
 }
 
 TEST_F(Manager, ARestartedOwnerTakesOverItsHiddenRow) {
@@ -149,19 +131,19 @@ TEST_F(Manager, ARestartedOwnerTakesOverItsHiddenRow) {
     DoubleClickRow(0);
     ASSERT_TRUE(WaitForState(0, "隐藏"));
     first.Close();
-    Sleep(2500);   // refreshes while the program is away
+    ASSERT_TRUE(WaitForRefreshes(2)) << "refreshes while the program is away";
     auto rows = Rows();
     ASSERT_EQ(rows.size(), 1u) << "remembered while away";
-    EXPECT_EQ(rows[0][2], "隐藏");
+    EXPECT_EQ(rows[0][ColumnState], "隐藏");
 
     traytest::DemoIcons second;
     StartOwner(second, L"\\owner", L"owner.exe", {L"one again"});
     ASSERT_NE(second.Window32(), first.Window32());
     EXPECT_TRUE(gui::WaitFor([&] { return CountLines(host.Log(), "delete", second.Window32(), 1) == 1; }, 5000))
         << "the new icon is hidden at once";
-    EXPECT_TRUE(gui::WaitFor([&] { return Rows().size() == 1 && Rows()[0][4] == "one again"; }, 3000));
-    EXPECT_EQ(Rows()[0][2], "隐藏");
-    Sleep(1500);
+    EXPECT_TRUE(gui::WaitFor([&] { return Rows().size() == 1 && Rows()[0][ColumnTips] == "one again"; }, 3000));
+    EXPECT_EQ(Rows()[0][ColumnState], "隐藏");
+    ASSERT_TRUE(WaitForRefreshes(1));
     EXPECT_EQ(Rows().size(), 1u) << "no ghost row";
     EXPECT_EQ(traytest::HostButtonCount(), 1) << "only the manager's own icon";
 
@@ -170,7 +152,7 @@ TEST_F(Manager, ARestartedOwnerTakesOverItsHiddenRow) {
     ASSERT_NE(box, nullptr) << "the hidden icon could be shown: the exit question names it";
     gui::ClickButton(box, IDYES);
     ASSERT_TRUE(program.WaitForExit(15000));
-    const std::string saved = traytest::ReadWholeFile(folder + L"\\Quillmere.xml");
+    const std::string saved = traytest::ReadWholeFile(savedstate::StateFilePath(folder));
     char window[32];
     std::snprintf(window, sizeof window, "<hWnd>0x%08X</hWnd>", unsigned(second.Window32()));
     EXPECT_NE(saved.find(window), std::string::npos);
@@ -184,13 +166,13 @@ TEST_F(Manager, AfterARebootTheManagerKeepsHiddenIconsUntilTheirProgramsStart) {
     TrayIconStateTable before;
     before.Append(HiddenRecord("C:\\nowhere\\gone.exe", GoneWindow + 1, 1, "uninstalled"));
     before.Append(HiddenRecord(ownerPath, GoneWindow, 1, "before the reboot"));
-    WriteStateFile(folder + L"\\Quillmere.xml", before);
+    ASSERT_TRUE(savedstate::WriteStateFile(savedstate::StateFilePath(folder), before));
 
     StartManager(2);
-    Sleep(2500);
+    ASSERT_TRUE(WaitForRefreshes(2));
     auto rows = Rows();
     ASSERT_EQ(rows.size(), 2u) << "hidden records of programs not running stay";
-    EXPECT_EQ(rows[1][2], "隐藏");
+    EXPECT_EQ(rows[1][ColumnState], "隐藏");
 
     // Their programs are away: the only choice is to forget them.
     DoubleClickRow(0);
@@ -211,8 +193,8 @@ TEST_F(Manager, AfterARebootTheManagerKeepsHiddenIconsUntilTheirProgramsStart) {
     traytest::DemoIcons owner;
     StartOwner(owner, L"\\owner", L"owner.exe", {L"after the reboot"});
     EXPECT_TRUE(gui::WaitFor([&] { return CountLines(host.Log(), "delete", owner.Window32(), 1) == 1; }, 5000));
-    EXPECT_TRUE(gui::WaitFor([&] { return Rows().size() == 1 && Rows()[0][4] == "after the reboot"; }, 3000));
-    EXPECT_EQ(Rows()[0][2], "隐藏");
+    EXPECT_TRUE(gui::WaitFor([&] { return Rows().size() == 1 && Rows()[0][ColumnTips] == "after the reboot"; }, 3000));
+    EXPECT_EQ(Rows()[0][ColumnState], "隐藏");
 
     // Shown again, it comes back with an image, though the file held none.
     DoubleClickRow(0);
@@ -221,7 +203,7 @@ TEST_F(Manager, AfterARebootTheManagerKeepsHiddenIconsUntilTheirProgramsStart) {
     EXPECT_NE(added.find("-> ok"), std::string::npos) << added;
     EXPECT_EQ(added.find("icon=0x0"), std::string::npos) << added;
     EXPECT_TRUE(traytest::HostClick(owner.Window32(), 1, WM_LBUTTONDOWN));
-    EXPECT_TRUE(owner.WaitForLog("callback uID=1 mouse=0x201"));
+    EXPECT_TRUE(owner.WaitForCallback(1, WM_LBUTTONDOWN));
 }
 
 class ManagerWithOverflow : public Manager {
@@ -235,8 +217,8 @@ TEST_F(ManagerWithOverflow, IconsInTheOverflowAreaAreListedHiddenAndShown) {
     ASSERT_EQ(traytest::HostOverflowButtonCount(), 1);
     StartManager(2);
     auto rows = Rows();
-    EXPECT_EQ(rows[0][4], "in the toolbar");
-    EXPECT_EQ(rows[1][4], "in the overflow");
+    EXPECT_EQ(rows[0][ColumnTips], "in the toolbar");
+    EXPECT_EQ(rows[1][ColumnTips], "in the overflow");
 
     // The manager's own icon came after the toolbar was full too.
     ASSERT_TRUE(gui::WaitFor([] { return traytest::HostOverflowButtonCount() == 2; }, 3000));
@@ -244,13 +226,13 @@ TEST_F(ManagerWithOverflow, IconsInTheOverflowAreaAreListedHiddenAndShown) {
     ASSERT_TRUE(WaitForState(1, "隐藏"));
     EXPECT_TRUE(gui::WaitFor([] { return traytest::HostOverflowButtonCount() == 1; }, 3000));
     EXPECT_EQ(CountLines(host.Log(), "delete", owner.Window32(), 2), 1u);
-    Sleep(1500);
-    EXPECT_EQ(Rows()[1][2], "隐藏");
+    ASSERT_TRUE(WaitForRefreshes(1));
+    EXPECT_EQ(Rows()[1][ColumnState], "隐藏");
 
     DoubleClickRow(1);
     ASSERT_TRUE(WaitForState(1, "显示"));
     EXPECT_TRUE(traytest::HostClick(owner.Window32(), 2, WM_LBUTTONDOWN));
-    Sleep(1500);
+    ASSERT_TRUE(WaitForRefreshes(1));
     EXPECT_EQ(Rows().size(), 2u);
 }
 
@@ -264,23 +246,24 @@ TEST_F(Manager, AHundredThousandRecordStateFileOpensWithEveryRow) {
         saved.states.reserve(Records);
         for (uint32_t i = 1; i <= Records; ++i)
             saved.Append(HiddenRecord(ownerPath, owner.Window32(), i, "hidden icon " + std::to_string(i)));
-        WriteStateFile(folder + L"\\Quillmere.xml", saved);
+        ASSERT_TRUE(savedstate::WriteStateFile(savedstate::StateFilePath(folder), saved));
     }
     const DWORD start = GetTickCount();
     ASSERT_TRUE(program.Start(ProgramPath, {}, folder));
     window = gui::WaitForWindow(program.ProcessId(), L"#32770", L"系统托盘图标管理器", 60000);
     ASSERT_NE(window, nullptr);
-    list = GetDlgItem(window, 1000);
+    list = GetDlgItem(window, IDC_ICON_LIST);
     auto count = [&] {
         DWORD_PTR rows = 0;
         SendMessageTimeoutW(list, LVM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &rows);
         return size_t(rows);
     };
     ASSERT_TRUE(gui::WaitFor([&] { return count() == Records; }, 60000)) << count();
+    WatchProgram();
     std::printf("[ measured ] window and %u rows after %lu ms\n", unsigned(Records), GetTickCount() - start);
     // The owner's live icon 1 is one of the hidden records: taken out again.
     EXPECT_TRUE(gui::WaitFor([&] { return CountLines(host.Log(), "delete", owner.Window32(), 1) >= 1; }, 5000));
-    Sleep(1500);
+    ASSERT_TRUE(WaitForRefreshes(1));
     EXPECT_EQ(count(), size_t(Records));
 }
 

@@ -1,10 +1,16 @@
 // The whole program under Wine with the notification-area host and demo icon
-// programs: a test fixture that starts them in a folder of the test's own and
-// reads the program's list.
+// programs: a test fixture that starts them in a folder of the test's own,
+// reads the program's list and watches the program from the inside
+// (message_watch.h) to know when it has done what it was given.
 #pragma once
 
 #include "gui_driver.h"
+#include "message_watch.h"
 #include "tray_test_programs.h"
+#include "window_layout.h"
+
+#include "resources/resource.h"
+#include "trayicons/list_order.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +30,9 @@ inline std::wstring Wide(const std::string& ansi) {
 }
 
 const std::wstring ProgramPath = traytest::WindowsPathOf(QUILLMERE_PROGRAM_PATH);
-constexpr UINT OwnIconId = 128;
+constexpr UINT OwnIconId = IDN_OWN_ICON;
+using layout::ListMargin;
+using layout::TextMargins;
 
 class Manager : public ::testing::Test {
 protected:
@@ -57,41 +65,65 @@ protected:
         const std::wstring where = folder + subfolder;
         CreateDirectoryW(where.c_str(), nullptr);
         const std::wstring exe = traytest::CopyProgram(traytest::ToolPath(L"demo_icons.exe"), where, exeName);
-        ASSERT_TRUE(owner.Start(exe, where + L"\\" + exeName + L".log", tips, 0x8001, 1, options));
+        ASSERT_TRUE(owner.Start(exe, where + L"\\" + exeName + L".log", tips, traytest::DemoCallbackMessage, 1,
+                                options));
     }
 
     void StartManager(size_t expectedRows) {
         ASSERT_TRUE(program.Start(ProgramPath, {}, folder));
         window = gui::WaitForWindow(program.ProcessId(), L"#32770", L"系统托盘图标管理器", 20000);
         ASSERT_NE(window, nullptr);
-        list = GetDlgItem(window, 1000);
+        list = GetDlgItem(window, IDC_ICON_LIST);
+        WatchProgram();
         ASSERT_TRUE(gui::WaitFor([&] { return Rows().size() == expectedRows; }, 5000))
             << "rows: " << Rows().size();
     }
 
+    // Starts watching the program once its window and list are known.
+    void WatchProgram() { ASSERT_TRUE(watch.Start(list, window)) << "the watch did not reach the program"; }
+
+    // Waits until the program's own timer has run `count` more refreshes to
+    // their end: what a user sees after that many seconds.
+    bool WaitForRefreshes(int count) { return watch.WaitForRefreshes(count); }
+    // Waits until the program has handled what it was given so far.
+    bool Settle() { return watch.Settle(); }
+
     std::vector<std::vector<std::string>> Rows() {
         gui::ListViewContents contents;
-        gui::ReadListView(list, program.ProcessId(), 5, contents);
+        gui::ReadListView(list, program.ProcessId(), ColumnCount, contents);
         return contents.rows;
     }
 
+    // A click on a row, in its path column, returns once the program has
+    // handled it.
     void DoubleClickRow(int row) {
         POINT point;
-        ASSERT_TRUE(gui::ListRowCenter(list, program.ProcessId(), row, point));
+        ASSERT_TRUE(gui::ListCellCenter(list, program.ProcessId(), row, ColumnPath, point));
+        const LONG before = watch.DoubleClicksTaken();
         gui::DoubleClickAt(point);
+        ASSERT_TRUE(watch.WaitForDoubleClickTaken(before)) << "the program did not take the double click";
     }
 
     void ClickRow(int row, bool right = false) {
         POINT point;
-        ASSERT_TRUE(gui::ListRowCenter(list, program.ProcessId(), row, point));
+        ASSERT_TRUE(gui::ListCellCenter(list, program.ProcessId(), row, ColumnPath, point));
+        const LONG before = watch.ReleasesTaken();
         gui::ClickAt(point, right);
+        ASSERT_TRUE(watch.WaitForReleasesTaken(before)) << "the program did not take the click";
+    }
+
+    // Presses a key in the program's window and returns once it has handled it.
+    void PressKey(WORD virtualKey) {
+        const LONG before = watch.ReleasesTaken();
+        gui::PressKey(virtualKey);
+        ASSERT_TRUE(watch.WaitForReleasesTaken(before)) << "the program did not take key " << virtualKey;
     }
 
     // The row whose tooltip column reads `tip`, or -1.
     int RowOfTip(const std::string& tip) {
         const auto rows = Rows();
         for (size_t r = 0; r < rows.size(); ++r) {
-            if (rows[r][4] == tip) return int(r);
+            if (rows[r][ColumnTips] == tip) return int(r);
         }
         return -1;
     }
@@ -104,7 +136,7 @@ protected:
     bool WaitForState(int row, const std::string& state) {
         return gui::WaitFor([&] {
             auto rows = Rows();
-            return size_t(row) < rows.size() && rows[row][2] == state;
+            return size_t(row) < rows.size() && rows[row][ColumnState] == state;
         }, 5000);
     }
 
@@ -116,6 +148,7 @@ protected:
     traytest::ChildProgram program;
     HWND window = nullptr;
     HWND list = nullptr;
+    watch::MessageWatch watch;
 };
 
 }  // namespace managertest

@@ -3,6 +3,7 @@
 // showing by double-click, the refusal, the exit question, the own icon, the
 // system menu.
 #include "manager_fixture.h"
+#include "saved_state.h"
 
 #include <algorithm>
 
@@ -18,24 +19,25 @@ TEST_F(Manager, ListsEveryOtherIconAndHidesAndShowsItByDoubleClick) {
 
     auto rows = Rows();
     for (size_t i = 0; i < rows.size(); ++i) {
-        EXPECT_EQ(rows[i][0], std::to_string(i + 1));
-        EXPECT_NE(std::strtoll(rows[i][1].c_str(), nullptr, 10), 0) << "identity of the record's slot";
-        EXPECT_EQ(rows[i][2], "显示");
-        EXPECT_EQ(traytest::AsciiLower(rows[i][3]), traytest::AsciiLower(traytest::Narrow(folder + L"\\owner\\owner.exe")));
+        EXPECT_EQ(rows[i][ColumnIcon], std::to_string(i + 1));
+        EXPECT_NE(std::strtoll(rows[i][ColumnIdentity].c_str(), nullptr, 10), 0) << "identity of the record's slot";
+        EXPECT_EQ(rows[i][ColumnState], "显示");
+        EXPECT_EQ(traytest::AsciiLower(rows[i][ColumnPath]),
+                  traytest::AsciiLower(traytest::Narrow(folder + L"\\owner\\owner.exe")));
     }
-    EXPECT_EQ(rows[0][4], "first icon");
-    EXPECT_EQ(rows[1][4], "中文提示");
-    EXPECT_NE(rows[0][1], rows[1][1]);
+    EXPECT_EQ(rows[0][ColumnTips], "first icon");
+    EXPECT_EQ(rows[1][ColumnTips], "中文提示");
+    EXPECT_NE(rows[0][ColumnIdentity], rows[1][ColumnIdentity]);
     gui::SaveScreenshot(window, gui::ScreenshotFolder() + L"\\icon_list.png");
 
     DoubleClickRow(1);
     ASSERT_TRUE(WaitForState(1, "隐藏"));
     EXPECT_TRUE(gui::WaitFor([] { return traytest::HostButtonCount() == 2; }, 3000)) << "the host lost the button";
-    Sleep(2500);   // refreshes run; the hidden record stays listed as hidden
+    ASSERT_TRUE(WaitForRefreshes(2)) << "refreshes run; the hidden record stays listed as hidden";
     rows = Rows();
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[1][2], "隐藏");
-    EXPECT_EQ(rows[1][4], "中文提示");
+    EXPECT_EQ(rows[1][ColumnState], "隐藏");
+    EXPECT_EQ(rows[1][ColumnTips], "中文提示");
     gui::SaveScreenshot(window, gui::ScreenshotFolder() + L"\\icon_hidden.png");
 
     DoubleClickRow(1);
@@ -43,7 +45,7 @@ TEST_F(Manager, ListsEveryOtherIconAndHidesAndShowsItByDoubleClick) {
     EXPECT_TRUE(gui::WaitFor([] { return traytest::HostButtonCount() == 3; }, 3000)) << "the button came back";
     // The owner hears its icon again.
     EXPECT_TRUE(traytest::HostClick(owner.Window32(), 2, WM_LBUTTONDOWN));
-    EXPECT_TRUE(owner.WaitForLog("callback uID=2 mouse=0x201"));
+    EXPECT_TRUE(owner.WaitForCallback(2, WM_LBUTTONDOWN));
 }
 
 TEST_F(Manager, RefusesIconsOfExplorerAndChangesNothing) {
@@ -55,8 +57,8 @@ TEST_F(Manager, RefusesIconsOfExplorerAndChangesNothing) {
     DoubleClickRow(0);
     HWND box = gui::WaitForWindow(program.ProcessId(), L"#32770", L"TestQuillmere", 5000);
     ASSERT_NE(box, nullptr) << "the refusal is shown in a box captioned with the program's name";
-    EXPECT_EQ(gui::MessageBoxText(box), L"本程序不对" + Wide(before[0][3]) + L"进程的图标进行操作！");
-    Sleep(300);
+    EXPECT_EQ(gui::MessageBoxText(box), L"本程序不对" + Wide(before[0][ColumnPath]) + L"进程的图标进行操作！");
+    gui::PaintNow(box);
     gui::SaveScreenshot(nullptr, gui::ScreenshotFolder() + L"\\refusal.png");
     gui::ClickButton(box, IDOK);
     ASSERT_TRUE(gui::WaitUntilGone(box, 5000));
@@ -79,14 +81,14 @@ TEST_F(Manager, ClosingWithHiddenIconsAsksOnceAboutTheFirst) {
     PostMessageW(window, WM_CLOSE, 0, 0);
     HWND box = gui::WaitForWindow(program.ProcessId(), L"#32770", L"提示", 5000);
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(gui::MessageBoxText(box), Wide(rows[1][3]) + L" 进程的图标被隐藏!!\r\n\r\n是否仍然坚持退出操作？");
+    EXPECT_EQ(gui::MessageBoxText(box), Wide(rows[1][ColumnPath]) + L" 进程的图标被隐藏!!\r\n\r\n是否仍然坚持退出操作？");
     EXPECT_EQ(gui::DefaultButton(box), IDNO);
     gui::ClickButton(box, IDNO);
     ASSERT_TRUE(gui::WaitUntilGone(box, 5000));
-    Sleep(1500);
+    ASSERT_TRUE(WaitForRefreshes(1)) << "the program goes on refreshing after No";
     EXPECT_TRUE(program.Running());
     EXPECT_EQ(Rows(), rows) << "No leaves everything as it was";
-    EXPECT_EQ(GetFileAttributesW((folder + L"\\Quillmere.xml").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesW(savedstate::StateFilePath(folder).c_str()), INVALID_FILE_ATTRIBUTES);
 
     PostMessageW(window, WM_CLOSE, 0, 0);
     box = gui::WaitForWindow(program.ProcessId(), L"#32770", L"提示", 5000);
@@ -95,13 +97,13 @@ TEST_F(Manager, ClosingWithHiddenIconsAsksOnceAboutTheFirst) {
     ASSERT_TRUE(program.WaitForExit(15000));
     EXPECT_FALSE(gui::WaitForWindow(program.ProcessId(), L"#32770", L"提示", 500)) << "one question only";
 
-    const std::string saved = traytest::ReadWholeFile(folder + L"\\Quillmere.xml");
+    const std::string saved = traytest::ReadWholeFile(savedstate::StateFilePath(folder));
     size_t records = 0, hidden = 0;
     for (size_t at = 0; (at = saved.find("<TrayIconState>", at)) != std::string::npos; ++at) ++records;
     for (size_t at = 0; (at = saved.find("<bShow>False</bShow>", at)) != std::string::npos; ++at) ++hidden;
     EXPECT_EQ(records, 3u);
     EXPECT_EQ(hidden, 2u);
-    EXPECT_NE(saved.find("<path>" + rows[1][3] + "</path>\r\n    <tips>b</tips>\r\n    <bShow>False</bShow>"),
+    EXPECT_NE(saved.find("<path>" + rows[1][ColumnPath] + "</path>\r\n    <tips>b</tips>\r\n    <bShow>False</bShow>"),
               std::string::npos);
     EXPECT_EQ(traytest::HostButtonCount(), 1) << "the shown demo icon stays; the own icon is removed at exit";
 }
@@ -119,8 +121,8 @@ TEST_F(Manager, MaximiseFillsTheScreenWithTheList) {
     GetWindowRect(list, &listRect);
     MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&listRect), 2);
     EXPECT_GT(client.right, before.right - before.left);
-    EXPECT_EQ(listRect.right, client.right - 10) << "the list fills the window";
-    EXPECT_EQ(listRect.bottom, client.bottom - 10);
+    EXPECT_EQ(listRect.right, client.right - ListMargin) << "the list fills the window";
+    EXPECT_EQ(listRect.bottom, client.bottom - ListMargin);
 
     SendMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
     EXPECT_FALSE(IsZoomed(window));
@@ -138,7 +140,7 @@ TEST_F(Manager, MinimiseHidesTheWindowAndTheOwnIconBringsItBack) {
 
     // A single click and another icon's message do nothing.
     EXPECT_TRUE(traytest::HostClick(Window32(), OwnIconId, WM_LBUTTONDOWN));
-    Sleep(500);
+    ASSERT_TRUE(Settle()) << "the program has had the click";
     EXPECT_FALSE(IsWindowVisible(window));
 
     EXPECT_TRUE(traytest::HostClick(Window32(), OwnIconId, WM_LBUTTONDBLCLK));
@@ -168,7 +170,7 @@ TEST_F(Manager, OwnIconReturnsWhenTheNotificationAreaIsCreatedAnew) {
 
 TEST_F(Manager, AboutBoxOpensFromTheSystemMenu) {
     StartManager(0);
-    PostMessageW(window, WM_SYSCOMMAND, 0x10, 0);
+    PostMessageW(window, WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
     HWND about = gui::WaitForWindow(program.ProcessId(), L"#32770", L"关于 TestQuillmere", 5000);
     ASSERT_NE(about, nullptr);
     std::vector<std::wstring> texts;
@@ -184,7 +186,7 @@ TEST_F(Manager, AboutBoxOpensFromTheSystemMenu) {
     GetWindowRect(window, &main);
     EXPECT_LE(std::abs((box.left + box.right) - (main.left + main.right)), 2);
     EXPECT_LE(std::abs((box.top + box.bottom) - (main.top + main.bottom)), 2);
-    Sleep(300);
+    gui::PaintNow(about);
     gui::SaveScreenshot(about, gui::ScreenshotFolder() + L"\\about.png");
     gui::ClickButton(about, IDOK);
     EXPECT_TRUE(gui::WaitUntilGone(about, 5000));
@@ -203,34 +205,24 @@ TEST_F(Manager, IconHiddenInAnEarlierRunIsListedAsHiddenAndCanBeShown) {
     ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &hide));
     ASSERT_TRUE(gui::WaitFor([] { return traytest::HostButtonCount() == 1; }, 3000));
 
-    char numbers[200];
-    std::snprintf(numbers, sizeof numbers,
-                  "    <bShow>False</bShow>\r\n    <hWnd>0x%08X</hWnd>\r\n    <hIcon>0x00000000</hIcon>\r\n"
-                  "    <uID>0x00000002</uID>\r\n    <uCallbackMessage>0x00008001</uCallbackMessage>\r\n",
-                  unsigned(owner.Window32()));
-    const std::string path = traytest::Narrow(folder + L"\\owner\\owner.exe");
-    const std::string state = "<?xml version=\"1.0\" encoding=\"GB2312\" standalone=\"yes\"?>\r\n"
-                              "<TrayIconStates>\r\n  <TrayIconState>\r\n    <path>" + path +
-                              "</path>\r\n    <tips>was hidden</tips>\r\n" + numbers +
-                              "  </TrayIconState>\r\n</TrayIconStates>\r\n";
-    FILE* file = _wfopen((folder + L"\\Quillmere.xml").c_str(), L"wb");
-    ASSERT_NE(file, nullptr);
-    std::fwrite(state.data(), 1, state.size(), file);
-    std::fclose(file);
+    TrayIconStateTable earlier;
+    earlier.Append(savedstate::HiddenRecord(traytest::Narrow(folder + L"\\owner\\owner.exe"), owner.Window32(), 2,
+                                            "was hidden"));
+    ASSERT_TRUE(savedstate::WriteStateFile(savedstate::StateFilePath(folder), earlier));
 
     StartManager(2);
     auto rows = Rows();
-    EXPECT_EQ(rows[0][2], "隐藏");
-    EXPECT_EQ(rows[0][4], "was hidden");
-    EXPECT_EQ(rows[1][2], "显示");
-    EXPECT_EQ(rows[1][4], "stays");
+    EXPECT_EQ(rows[0][ColumnState], "隐藏");
+    EXPECT_EQ(rows[0][ColumnTips], "was hidden");
+    EXPECT_EQ(rows[1][ColumnState], "显示");
+    EXPECT_EQ(rows[1][ColumnTips], "stays");
 
     DoubleClickRow(0);
     ASSERT_TRUE(WaitForState(0, "显示"));
     EXPECT_TRUE(gui::WaitFor([] { return traytest::HostButtonCount() == 3; }, 3000))
         << "the owner's two icons and the manager's own";
     EXPECT_TRUE(traytest::HostClick(owner.Window32(), 2, WM_LBUTTONDOWN));
-    EXPECT_TRUE(owner.WaitForLog("callback uID=2 mouse=0x201"));
+    EXPECT_TRUE(owner.WaitForCallback(2, WM_LBUTTONDOWN));
 }
 
 }  // namespace

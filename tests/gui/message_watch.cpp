@@ -1,5 +1,7 @@
 #include "message_watch.h"
 
+#include "gui_driver.h"
+
 namespace watch {
 
 namespace {
@@ -34,11 +36,56 @@ bool MessageWatch::Start(HWND list, HWND timerWindow) {
     sentHook_ = SetWindowsHookExW(WH_CALLWNDPROC, sent, library_, thread);
     queuedHook_ = SetWindowsHookExW(WH_GETMESSAGE, queued, library_, thread);
     if (!sentHook_ || !queuedHook_) return false;
-    // The library is loaded into the program at its next message.
-    PostMessageW(timerWindow, WM_NULL, 0, 0);
-    Sleep(300);
+    // The library is loaded into the program at its next message: the first
+    // marker the hook sees shows it at work there.
+    if (!Settle()) return false;
     Reset();
     return true;
+}
+
+bool MessageWatch::Settle(DWORD timeoutMs) {
+    if (!block_) return false;
+    const LONG serial = ++markers_;
+    if (!PostMessageW(block_->timerWindow, WM_NULL, WPARAM(serial), MarkerTag)) return false;
+    return gui::WaitFor([&] { return block_->lastMarker == serial; }, timeoutMs);
+}
+
+namespace {
+
+// A tick comes once a second; a refresh of many records under a busy Wine
+// may take some seconds more.
+DWORD TicksTimeout(int count) { return DWORD(count) * 5000 + 10000; }
+
+}  // namespace
+
+bool MessageWatch::WaitForRefreshes(int count) {
+    if (!block_) return false;
+    const LONG target = block_->refreshTicks + count;
+    return gui::WaitFor([&] { return block_->refreshTicks >= target; }, TicksTimeout(count)) && Settle();
+}
+
+bool MessageWatch::WaitForHeldTicks(int count) {
+    if (!block_) return false;
+    const LONG target = block_->heldTicks + count;
+    return gui::WaitFor([&] { return block_->heldTicks >= target; }, TicksTimeout(count)) && Settle();
+}
+
+LONG MessageWatch::ReleasesTaken() const { return block_ ? block_->releasesTaken : 0; }
+
+LONG MessageWatch::MovesTaken() const { return block_ ? block_->movesTaken : 0; }
+
+LONG MessageWatch::DoubleClicksTaken() const { return block_ ? block_->doubleClicksTaken : 0; }
+
+bool MessageWatch::WaitForReleasesTaken(LONG before, LONG count) {
+    return block_ && gui::WaitFor([&] { return block_->releasesTaken >= before + count; }, 10000) && Settle();
+}
+
+bool MessageWatch::WaitForMoveTaken(LONG before) {
+    return block_ && gui::WaitFor([&] { return block_->movesTaken > before; }, 10000) && Settle();
+}
+
+bool MessageWatch::WaitForDoubleClickTaken(LONG before) {
+    return block_ && gui::WaitFor([&] { return block_->doubleClicksTaken > before; }, 10000) && Settle();
 }
 
 void MessageWatch::Stop() {

@@ -23,11 +23,26 @@ enum Counter {
     CounterCount
 };
 
+// What the program's thread takes from its queue, counted apart from the
+// list's messages: the ticks of the refresh timer, each a refresh that then
+// runs (or, while held, does not), the markers a test posts to see that the
+// program has handled everything before them, and the user's input:
+// keys and buttons are counted as they are let go, double clicks as they
+// come (what a double click opens may swallow the release).
 struct Block {
     HWND list;                    // the list view whose messages are counted
     HWND timerWindow;             // WM_TIMER to this window is dropped while holdTimers
     volatile LONG holdTimers;
     volatile LONG counts[CounterCount];
+    volatile LONG refreshTicks;   // WM_TIMER to timerWindow taken and let through
+    volatile LONG heldTicks;      // WM_TIMER to timerWindow taken and dropped
+    volatile LONG lastMarker;     // serial of the last marker taken
+    volatile LONG releasesTaken;  // key and mouse button releases taken, to any window of the thread
+    volatile LONG movesTaken;     // mouse moves taken, to any window of the thread
+    volatile LONG doubleClicksTaken;  // left double clicks taken, to any window of the thread
 };
+
+// A marker: WM_NULL posted to timerWindow with this lParam and a serial as wParam.
+constexpr LPARAM MarkerTag = 0x51554D4B;
 
 }  // namespace watch

@@ -1,6 +1,7 @@
 // A hook library a GUI test loads into the program under test: it counts the
-// messages the program sends to its list view, and can hold back the
-// program's timer so that only the user's own commands refresh the window.
+// messages the program sends to its list view and what its thread takes from
+// its queue, and can hold back the program's timer so that only the user's
+// own commands refresh the window.
 // It talks to the test through the shared block of message_watch_block.h.
 #include "message_watch_block.h"
 
@@ -39,8 +40,24 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK WatchQueuedMessage(int code, W
     if (code == HC_ACTION && wParam == PM_REMOVE && block) {
         auto* msg = reinterpret_cast<MSG*>(lParam);
         if (msg->hwnd == block->list && msg->message == WM_PAINT) Count(watch::Paint);
-        if (msg->hwnd == block->timerWindow && msg->message == WM_TIMER && block->holdTimers)
-            msg->message = WM_NULL;   // the program sees nothing
+        if (msg->hwnd == block->timerWindow && msg->message == WM_TIMER) {
+            if (block->holdTimers) {
+                InterlockedIncrement(&block->heldTicks);
+                msg->message = WM_NULL;   // the program sees nothing
+            } else {
+                InterlockedIncrement(&block->refreshTicks);
+            }
+        }
+        if (msg->hwnd == block->timerWindow && msg->message == WM_NULL && msg->lParam == watch::MarkerTag)
+            InterlockedExchange(&block->lastMarker, LONG(msg->wParam));
+        switch (msg->message) {
+            case WM_KEYUP: case WM_SYSKEYUP: case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP:
+                InterlockedIncrement(&block->releasesTaken);
+                break;
+            case WM_MOUSEMOVE: InterlockedIncrement(&block->movesTaken); break;
+            case WM_LBUTTONDBLCLK: InterlockedIncrement(&block->doubleClicksTaken); break;
+            default: break;
+        }
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }

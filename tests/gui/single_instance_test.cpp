@@ -2,6 +2,7 @@
 // copy's window forward, hidden or not, and ends without adding an icon or
 // touching the state file.
 #include "manager_fixture.h"
+#include "saved_state.h"
 
 namespace {
 
@@ -10,19 +11,12 @@ using namespace managertest;
 // What a second copy ends with after bringing the first forward.
 constexpr DWORD AnotherCopyRuns = 3;
 
-const std::string StateFile =
-    "<?xml version=\"1.0\" encoding=\"GB2312\" standalone=\"yes\"?>\r\n"
-    "<TrayIconStates>\r\n"
-    "  <TrayIconState>\r\n"
-    "    <path>C:\\nowhere\\gone.exe</path>\r\n"
-    "    <tips>remembered</tips>\r\n"
-    "    <bShow>False</bShow>\r\n"
-    "    <hWnd>0x7FFE0042</hWnd>\r\n"
-    "    <hIcon>0x00000000</hIcon>\r\n"
-    "    <uID>0x00000001</uID>\r\n"
-    "    <uCallbackMessage>0x00008001</uCallbackMessage>\r\n"
-    "  </TrayIconState>\r\n"
-    "</TrayIconStates>\r\n";
+// The state file of an earlier run: one hidden icon of a program that is gone.
+bool WriteEarlierRun(const std::wstring& file) {
+    TrayIconStateTable table;
+    table.Append(savedstate::HiddenRecord("C:\\nowhere\\gone.exe", savedstate::GoneWindow, 1, "remembered"));
+    return savedstate::WriteStateFile(file, table);
+}
 
 // Starts the program once more in `folder` and waits for it to end; its exit code.
 DWORD RunSecondCopy(const std::wstring& folder) {
@@ -47,6 +41,14 @@ FILETIME LastWrite(const std::wstring& file) {
     return data.ftLastWriteTime;
 }
 
+// Seconds from `time` to now, by the system's clock.
+double SecondsSince(const FILETIME& time) {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    auto ticks = [](const FILETIME& t) { return (uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+    return double(int64_t(ticks(now) - ticks(time))) / 1e7;   // 100 ns units
+}
+
 // Visible top-level windows of any process captioned as the main window.
 int MainWindows() {
     struct Count {
@@ -61,24 +63,24 @@ int MainWindows() {
 }
 
 TEST_F(Manager, ASecondStartBringsTheHiddenWindowBackAndLeavesEverythingElse) {
-    const std::wstring stateFile = folder + L"\\Quillmere.xml";
-    FILE* out = _wfopen(stateFile.c_str(), L"wb");
-    ASSERT_NE(out, nullptr);
-    std::fwrite(StateFile.data(), 1, StateFile.size(), out);
-    std::fclose(out);
+    const std::wstring stateFile = savedstate::StateFilePath(folder);
+    ASSERT_TRUE(WriteEarlierRun(stateFile));
+    const std::string stateText = traytest::ReadWholeFile(stateFile);
     StartManager(1);
     ASSERT_TRUE(gui::WaitFor([] { return traytest::HostButtonCount() == 1; }, 3000)) << "the own icon";
     SendMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     ASSERT_FALSE(IsWindowVisible(window));
     const FILETIME written = LastWrite(stateFile);
-    Sleep(1100);   // a rewrite would show in the time
+    // File times may be kept to the second: from a second past the last
+    // write on, a rewrite would show in the time.
+    ASSERT_TRUE(gui::WaitFor([&] { return SecondsSince(written) >= 1.0; }, 5000));
 
     EXPECT_EQ(RunSecondCopy(folder), AnotherCopyRuns);
     EXPECT_TRUE(IsWindowVisible(window)) << "the hidden window is back";
     EXPECT_TRUE(gui::WaitFor([&] { return GetForegroundWindow() == window; }, 3000)) << "and in front";
     EXPECT_EQ(MainWindows(), 1);
     EXPECT_EQ(traytest::HostButtonCount(), 1) << "no second own icon";
-    EXPECT_EQ(traytest::ReadWholeFile(stateFile), StateFile);
+    EXPECT_EQ(traytest::ReadWholeFile(stateFile), stateText);
     const FILETIME now = LastWrite(stateFile);
     EXPECT_EQ(CompareFileTime(&written, &now), 0) << "the state file was not written";
     EXPECT_EQ(Rows().size(), 1u);
@@ -95,7 +97,7 @@ TEST_F(Manager, ASecondStartBringsTheHiddenWindowBackAndLeavesEverythingElse) {
     EXPECT_TRUE(gui::WaitFor([&] { return GetForegroundWindow() == window; }, 3000));
     EXPECT_EQ(MainWindows(), 1);
     gui::SaveScreenshot(nullptr, gui::ScreenshotFolder() + L"\\second_start.png");
-    EXPECT_EQ(GetFileAttributesW((elsewhere + L"\\Quillmere.xml").c_str()), INVALID_FILE_ATTRIBUTES)
+    EXPECT_EQ(GetFileAttributesW(savedstate::StateFilePath(elsewhere).c_str()), INVALID_FILE_ATTRIBUTES)
         << "the second copy writes no state file of its own either";
     DestroyWindow(cover);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gui_driver.h"
 #include "tray_test_programs.h"
 #include "trayicons/notification_area.h"
 
@@ -83,11 +84,7 @@ protected:
 
     // Waits until the host's toolbar holds `count` buttons.
     bool WaitForButtons(int count) {
-        for (int waited = 0; waited < 15000; waited += 20) {
-            if (HostButtonCount() == count) return true;
-            Sleep(20);
-        }
-        return false;
+        return gui::WaitFor([&] { return HostButtonCount() == count; }, 15000);
     }
 
     // One refresh of `table`; true when the notification area was read.
@@ -255,7 +252,7 @@ TEST_F(TrayReaderTest, HidingAndShowingInTheOwnersName) {
     EXPECT_EQ(HostButtonCount(), 2);
     EXPECT_FALSE(SetIconVisibility(table, 0, NIM_ADD)) << "the icon is already there";
     ASSERT_TRUE(HostClick(owner.Window32(), 3, WM_LBUTTONDOWN));
-    EXPECT_TRUE(owner.WaitForLog("callback uID=3 mouse=0x201"));
+    EXPECT_TRUE(owner.WaitForCallback(3, WM_LBUTTONDOWN));
 
     ASSERT_TRUE(Refresh(table));
     ASSERT_EQ(table.states.size(), 2u);

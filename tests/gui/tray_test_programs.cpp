@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "gui_driver.h"
 #include "tools/demo_icons_protocol.h"
 #include "tools/tray_host_protocol.h"
 
@@ -15,15 +16,8 @@ namespace traytest {
 
 namespace {
 
-// Polls `done` every 20 ms for up to `milliseconds`.
-template <typename Predicate>
-bool WaitFor(Predicate done, int milliseconds = 15000) {
-    for (int waited = 0; waited <= milliseconds; waited += 20) {
-        if (done()) return true;
-        Sleep(20);
-    }
-    return false;
-}
+// How long the programs get to come up or to log what was asked of them.
+constexpr DWORD ProgramTimeout = 15000;
 
 // Sends the host one of the requests of tray_host_protocol.h; true when the
 // host answered TRUE.
@@ -146,13 +140,13 @@ bool TrayHost::Start(const std::wstring& logPath, const std::vector<std::wstring
     if (!program_.Start(ToolPath(L"tray_host.exe"), arguments)) return false;
     const bool withToolbar = std::find(options.begin(), options.end(), L"--no-toolbar") == options.end();
     bool ready = false;
-    WaitFor([&] {
+    gui::WaitFor([&] {
         HWND tray = FindWindowA("Shell_TrayWnd", nullptr);
         // The host logs "ready" once all its windows exist.
         ready = tray && tray == Tray() && FindWindowExA(tray, nullptr, "TrayNotifyWnd", nullptr) &&
                 (!withToolbar || HostToolbar()) && (logPath.empty() || Log().find("ready") != std::string::npos);
         return ready || !program_.Running();
-    }, 15000);
+    }, ProgramTimeout);
     return ready;
 }
 
@@ -171,7 +165,7 @@ HWND TrayHost::Tray() const {
 }
 
 bool TrayHost::WaitForLog(const std::string& text) const {
-    return WaitFor([&] { return Log().find(text) != std::string::npos; });
+    return gui::WaitFor([&] { return Log().find(text) != std::string::npos; }, ProgramTimeout);
 }
 
 bool DemoIcons::Start(const std::wstring& exe, const std::wstring& logPath, const std::vector<std::wstring>& tips,
@@ -201,7 +195,13 @@ void DemoIcons::ChangeTip(int index) {
 }
 
 bool DemoIcons::WaitForLog(const std::string& text) const {
-    return WaitFor([&] { return Log().find(text) != std::string::npos; });
+    return gui::WaitFor([&] { return Log().find(text) != std::string::npos; }, ProgramTimeout);
+}
+
+bool DemoIcons::WaitForCallback(uint32_t uID, uint32_t mouseMessage) const {
+    char line[64];
+    std::snprintf(line, sizeof line, "callback uID=%u mouse=0x%X", unsigned(uID), unsigned(mouseMessage));
+    return WaitForLog(line);
 }
 
 HWND HostToolbar() {

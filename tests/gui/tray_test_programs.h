@@ -10,6 +10,9 @@
 
 namespace traytest {
 
+// The callback message demo icons are given unless a test chooses another.
+constexpr uint32_t DemoCallbackMessage = 0x8001;
+
 // The Windows path (drive Z: under Wine) of a Unix path the build passes in.
 std::wstring WindowsPathOf(const char* unixPath);
 // Windows path of a program built into the tools folder, e.g. L"tray_host.exe".
@@ -72,7 +75,7 @@ public:
     // Starts `exe` with the tips and waits until it has added its icons.
     // `options` go before the tips, e.g. {L"--ignore-taskbar-created"}.
     bool Start(const std::wstring& exe, const std::wstring& logPath, const std::vector<std::wstring>& tips,
-               uint32_t callbackMessage = 0x8001, uint32_t firstId = 1,
+               uint32_t callbackMessage = DemoCallbackMessage, uint32_t firstId = 1,
                const std::vector<std::wstring>& options = {});
     void Close() { program_.Close(window_); }
     // Makes the program add all its icons again ("readd" and one "add" line
@@ -88,6 +91,9 @@ public:
     std::string Log() const { return ReadWholeFile(logPath_); }
     // Waits up to 15 s for `text` to appear in the log.
     bool WaitForLog(const std::string& text) const;
+    // Waits up to 15 s for the program to log that its icon `uID` called it
+    // back with the mouse message `mouseMessage` (WM_LBUTTONDOWN...).
+    bool WaitForCallback(uint32_t uID, uint32_t mouseMessage) const;
 
 private:
     ChildProgram program_;
