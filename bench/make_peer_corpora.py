@@ -74,6 +74,16 @@ def deep(target, depth=5000):
     return b'<?xml version="1.0"?>\n<root>\n' + chain * count + b"</root>\n"
 
 
+def deep_attributes(target, depth=5000):
+    """Chains like deep's whose start tags sometimes carry an attribute."""
+    opens = b"".join((b'<n%d id="%d">' if i % 3 == 0 else b"<n%d>") % ((i % 10, i) if i % 3 == 0 else (i % 10,))
+                     for i in range(depth))
+    closes = b"".join(b"</n%d>" % (i % 10) for i in reversed(range(depth)))
+    chain = opens + b"leaf" + closes + b"\n"
+    count = max(1, target // len(chain))
+    return b'<?xml version="1.0"?>\n<root>\n' + chain * count + b"</root>\n"
+
+
 def mixed(target):
     """Comments, processing instructions, CDATA and a document type with an internal subset."""
     head = (b'<?xml version="1.0"?>\r\n<!DOCTYPE doc [\r\n<!ELEMENT doc ANY>\r\n'
@@ -104,6 +114,7 @@ def main():
         "attributes": attributes(target),
         "long-text": long_text(target),
         "deep": deep(target),
+        "deep-attributes": deep_attributes(target),
         "mixed": mixed(target),
     }
     if len(sys.argv) <= 3 or sys.argv[3] != "--no-statefile":

@@ -6,7 +6,7 @@
 import sys
 
 PARSERS = ["quillmere", "pugixml-minimal", "pugixml", "rapidxml", "tinyxml2", "expat", "libxml2", "memchr", "bytes"]
-CORPORA = ["records", "records-gbk", "attributes", "long-text", "deep", "mixed"]
+CORPORA = ["records", "records-gbk", "attributes", "long-text", "deep", "deep-attributes", "mixed"]
 LABELS = {
     "quillmere": "**CXmlDocument::SetDocumentText**",
     "pugixml-minimal": "pugixml (parse_minimal)",

@@ -13,7 +13,7 @@ build="$root/build/peers"
 runs=${1:-10}
 rounds=${2:-3}
 parsers="quillmere pugixml-minimal pugixml rapidxml tinyxml2 expat libxml2 memchr bytes"
-corpora="records records-gbk attributes long-text deep mixed"
+corpora="records records-gbk attributes long-text deep deep-attributes mixed"
 
 # The peers come from the system's packages; they are needed only here.
 packages="libpugixml-dev librapidxml-dev libtinyxml2-dev libexpat1-dev libxml2-dev valgrind pkg-config"
