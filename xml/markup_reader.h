@@ -119,12 +119,15 @@ public:
 
     // A start tag at `at` whose name, from at + 1 to `nameEnd`, the caller
     // has read already.
-    NodeKind ReadStartTag(int32_t at, int32_t nameEnd) {
+    // `attributesFrom`: where the attributes are read on, at `nameEnd` or
+    // behind whole attributes the caller passed, each a name, '=' and a
+    // quoted value with no double-byte character.
+    NodeKind ReadStartTag(int32_t at, int32_t nameEnd, int32_t attributesFrom) {
         scanner_.pos = at;
         Begin();
         scanner_.tokenStart = at + 1;
         scanner_.tokenEnd = nameEnd - 1;
-        return FinishMarkup(Construct::StartTag, ReadAttributes(nameEnd));
+        return FinishMarkup(Construct::StartTag, ReadAttributes(nameEnd, attributesFrom));
     }
 
 private:
@@ -166,7 +169,7 @@ private:
         switch (opening.construct) {
             case Construct::StartTag:
                 ReadName();
-                return ReadAttributes(p_);
+                return ReadAttributes(p_, p_);
             case Construct::EndTag:
                 ReadName();
                 return CloseAtGreater();
@@ -211,10 +214,10 @@ private:
     // quoted one runs to its closing quote ('>' inside it is an ordinary
     // character), an unquoted one to whitespace or '>'. Each run is passed
     // in one loop over the stop table.
-    Outcome ReadAttributes(int32_t nameEnd) {
-        p_ = nameEnd;
+    Outcome ReadAttributes(int32_t nameEnd, int32_t from) {
+        p_ = from;
         // "<name>" and "<name/>" need no attribute states.
-        if (text_[p_] == '>' || (text_[p_] == '/' && text_[p_ + 1] == '>')) {
+        if (from == nameEnd && (text_[p_] == '>' || (text_[p_] == '/' && text_[p_ + 1] == '>'))) {
             emptyElement_ = text_[p_] == '/';
             p_ += emptyElement_ ? 2 : 1;
             return Outcome::Closed;

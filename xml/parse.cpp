@@ -121,7 +121,9 @@ public:
                         c = cursor_;
                     }
                     if (OpensPlainTag(c, p, nameEnd)) continue;
-                    kind = reader.ReadStartTag(Offset(p), Offset(nameEnd));
+                    const char* attributesFrom = nameEnd;
+                    if (*nameEnd == ' ' && OpensTagWithQuotedAttributes(c, p, nameEnd, attributesFrom)) continue;
+                    kind = reader.ReadStartTag(Offset(p), Offset(nameEnd), Offset(attributesFrom));
                     if (kind != NodeElement) break;  // an error
                     if (FitsRecord(c, node)) {
                         AddElement(c, node.offset, node.length, (node.nodeFlags & EmptyElement) != 0,
@@ -208,6 +210,43 @@ private:
         const int32_t start = Offset(at);
         const int32_t nameLength = int32_t(nameEnd - at) - 1;
         AddElement(c, start, length, empty, start + 1, nameLength, EndTagMask(nameLength));
+        at = close + 1;
+        return true;
+    }
+
+    // A start tag whose attributes are each one space, a name and a double-
+    // quoted value ('<a x="1" y="2">', '<a x="1"/>', '<a x="1" />'), within
+    // the record's limits: recorded without the node reader. The runs are
+    // passed with the same stop sets the reader uses, and anything else (a
+    // lead byte, other whitespace, an unquoted or single-quoted value) goes
+    // to the reader, which reads on from `attributesFrom`, behind the
+    // attributes passed here.
+    LOOP_STEP bool OpensTagWithQuotedAttributes(Cursor& c, const char*& at, const char* nameEnd,
+                                                const char*& attributesFrom) {
+        const char* q = nameEnd;
+        bool empty;
+        for (;; attributesFrom = q) {
+            if (*q != ' ') {
+                empty = *q == '/';
+                if (!(empty ? q[1] == '>' : *q == '>')) return false;
+                break;
+            }
+            ++q;
+            if (*q == '>' || (*q == '/' && q[1] == '>')) {
+                empty = *q == '/';
+                break;
+            }
+            q = scanstops::SkipTo(stops_, scanstops::Attributes, q);
+            if (*q != '=' || q[1] != '"') return false;
+            q = scanstops::SkipTo(stops_, scanstops::DoubleQuoted, q + 2);
+            if (*q != '"') return false;
+            ++q;
+        }
+        const char* close = q + (empty ? 1 : 0);
+        const int32_t length = int32_t(close + 1 - at);
+        if (!StartTagFits(c, length)) return false;
+        const int32_t start = Offset(at);
+        AddElement(c, start, length, empty, start + 1, int32_t(nameEnd - at) - 1, 0);
         at = close + 1;
         return true;
     }
