@@ -167,6 +167,37 @@ TEST(Parse, EndTagsMatchTheWholeNameAtEveryLength) {
     }
 }
 
+// Start tags with attributes, read by the parse's own loop or, past what it
+// reads, by the node reader: the whole tag is one start tag, empty exactly
+// when its last characters say so.
+TEST(Parse, StartTagsWithAttributes) {
+    struct Case {
+        const char* tag;
+        bool empty;
+    };
+    const Case cases[] = {
+        {"<a x=\"1\">", false},        {"<a x=\"1\"/>", true},
+        {"<a x=\"1\" />", true},       {"<a x=\"1\" >", false},
+        {"<a x=\"1\" y=\"2\">", false}, {"<a x=\"1\"y=\"2\">", false},
+        {"<a x='1' y=\"2\"/>", true},  {"<a x=\"1\" y='2'/>", true},
+        {"<a x=\"1\" y=2/>", false},   {"<a x=\"a>b/\">", false},
+        {"<a x=\"1\"\ty=\"2\">", false}, {"<a x = \"1\">", false},
+        {"<a  x=\"1\">", false},       {"<a x=\"1\" y>", false},
+    };
+    for (const Case& c : cases) {
+        const std::string tag = c.tag;
+        const std::string text = "<r>" + tag + (c.empty ? "" : "x</a>") + "</r>";
+        CXmlDocument doc(text.c_str());
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(doc.IsWellFormed());
+        EXPECT_EQ(doc.ResultLog(), "");
+        ASSERT_EQ(doc.ElementCount(), 2);
+        EXPECT_EQ(doc.Record(2).StartTagLength(), int32_t(tag.size()));
+        EXPECT_EQ(doc.Record(2).EndTagLength(), c.empty ? 0 : 4);
+        EXPECT_EQ(CheckInvariants(doc), "");
+    }
+}
+
 TEST(Parse, ClearsNavigationAndReusesRecords) {
     CXmlDocument doc("<r><a/><b/></r>");
     Internals(doc).parentId = 1;
