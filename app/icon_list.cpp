@@ -13,10 +13,27 @@
 
 #include <shellapi.h>
 
+#include <chrono>
 #include <cstring>
+#include <memory>
 
 namespace {
 
+// A hide or show that waited this long behind other work for the shell is not
+// made: the shell was not answering when the user asked.
+constexpr auto LateToggle = std::chrono::milliseconds(1000);
+// How long the shell gets to show that it answers before a hide or show.
+constexpr unsigned ShellProbeMs = 1000;
+
+// Why a hide or show left the icon as it was.
+const char* ToggleFailureText(bool hide, bool notAnswering) {
+    if (notAnswering) {
+        return hide ? "通知区域没有响应，现在无法隐藏这个图标，图标的状态没有改变。"
+                    : "通知区域没有响应，现在无法显示这个图标，图标的状态没有改变。";
+    }
+    return hide ? "通知区域拒绝了隐藏这个图标，图标的状态没有改变。"
+                : "通知区域拒绝了显示这个图标，图标的状态没有改变。";
+}
 
 // Images kept beyond those the records use before the unused ones are dropped.
 constexpr size_t SpareImages = 64;
@@ -197,20 +214,42 @@ void CTestQuillmereDlg::ToggleRecord(size_t index) {
             const size_t now = table.IndexOfId(id);
             if (now < table.Count()) table.Remove(now);
             RebuildList();
+            SaveIfChanged();
             return;
         }
         case ToggleAction::Hide:
         case ToggleAction::Show: {
             const bool hide = state.bShow != 0;
-            const bool accepted = area.SetIconVisibility(state, hide ? IconCall::Delete : IconCall::Add);
-            table.CommitToggle(index, accepted);
-            RebuildList();
-            if (!accepted) {
-                AppMessageBox(hide ? "通知区域拒绝了隐藏这个图标，图标的状态没有改变。"
-                                   : "通知区域拒绝了显示这个图标，图标的状态没有改变。",
-                              MB_OK | MB_ICONWARNING);
+            if (toggling_) return;   // one at a time: the shell answers the first in a moment
+            if (ShellNotAnswering()) {
+                // Never queued: a hide or show the shell made much later
+                // would come unasked.
+                AppMessageBox(ToggleFailureText(hide, true), MB_OK | MB_ICONWARNING);
+                return;
             }
+            toggling_ = true;
+            auto result = std::make_shared<ToggleResult>(ToggleResult::NotAnswering);
+            std::shared_ptr<NotificationArea> shell = shellArea_;
+            const IconCall::Action action = hide ? IconCall::Delete : IconCall::Add;
+            shellWorker_.Post(
+                [result, shell, action, icon = state](ShellWorker::Clock::duration queued) {
+                    // Asked for while the shell was busy with the work before:
+                    // made only if the shell still answers now.
+                    if (queued >= LateToggle || !shell->ShellAnswers(ShellProbeMs)) return;
+                    *result = shell->SetIconVisibility(icon, action) ? ToggleResult::Accepted : ToggleResult::Refused;
+                },
+                [this, result, hide, id = state.id] { FinishToggle(id, hide, *result); });
             return;
         }
     }
+}
+
+void CTestQuillmereDlg::FinishToggle(uint32_t recordId, bool hide, ToggleResult result) {
+    toggling_ = false;
+    const size_t index = table.IndexOfId(recordId);
+    table.CommitToggle(index, result == ToggleResult::Accepted);
+    RebuildList();
+    SaveIfChanged();
+    if (result != ToggleResult::Accepted)
+        AppMessageBox(ToggleFailureText(hide, result == ToggleResult::NotAnswering), MB_OK | MB_ICONWARNING);
 }

@@ -1,5 +1,6 @@
 #include "app/main_dialog.h"
 
+#include "app/own_icon.h"
 #include "app/quillmere_app.h"
 #include "app/single_instance.h"
 #include "platform/ui_dpi.h"
@@ -10,6 +11,9 @@ namespace {
 
 constexpr UINT_PTR RefreshTimer = 1;
 constexpr UINT RefreshPeriodMs = 1000;
+// Work the shell has had for this long without answering means it is hung
+// (or very busy): the line above the list says so, and hide and show wait.
+constexpr auto NotAnsweringAfter = std::chrono::milliseconds(2500);
 // Lengths at 96 DPI.
 constexpr int ListMargin = 10;
 constexpr int MinimumWidth = 360;
@@ -35,6 +39,9 @@ int LineHeight(HWND control) {
 CTestQuillmereDlg::CTestQuillmereDlg()
     : ui::Dialog(IDD_TESTQUILLMERE_DIALOG),
       hAppIcon(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME))),
+      shellArea_(std::make_shared<NotificationArea>()),
+      // From the worker's thread: only a posted message reaches the window's.
+      shellWorker_([this] { PostMessageA(GetSafeHwnd(), ShellWorkDoneMessage, 0, 0); }),
       placeholderIcon_(LoadIconA(nullptr, MAKEINTRESOURCEA(32512))),   // IDI_APPLICATION
       taskbarCreatedMessage_(RegisterWindowMessageA("TaskbarCreated")),
       showWindowMessage_(ShowMainWindowMessage()) {}
@@ -91,7 +98,6 @@ BOOL CTestQuillmereDlg::OnInitDialog() {
     AddAboutMenuItem();
     SendMessageA(GetSafeHwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(hAppIcon));
     SendMessageA(GetSafeHwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(hAppIcon));
-    AddOwnIcon();
 
     listCtrl.SetExtendedStyle(0, LVS_EX_DOUBLEBUFFER | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     InsertListColumns();
@@ -99,7 +105,10 @@ BOOL CTestQuillmereDlg::OnInitDialog() {
     ui::CenterIn(GetSafeHwnd(), ui::StartWorkArea(GetSafeHwnd()));
 
     table.LoadStateFile();
+    // The first refresh also adds the own icon; the rows follow when the
+    // shell has answered.
     RefreshNow();
+    RebuildList();
     MeasureColumns();
     OnSize();
 
@@ -166,6 +175,11 @@ bool CTestQuillmereDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         case WM_TIMER:
             OnTimer();
             return true;
+        case ShellWorkDoneMessage:
+            shellWorker_.RunFinished();
+            return true;
+        case RefreshFinishedMessage:
+            return true;
         case OwnIconMessage:
             OnOwnIconNotify(wParam, lParam);
             result = 0;
@@ -186,8 +200,9 @@ bool CTestQuillmereDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
             if (message == taskbarCreatedMessage_ && message != 0) {
                 // A new notification area knows nothing of our icon; without
                 // it a window hidden by minimising could never come back.
-                AddOwnIcon();
+                ownIconShown_ = false;
                 table.NoteShellRestarted();
+                RefreshNow();
                 return true;
             }
             if (message == showWindowMessage_ && message != 0) {
@@ -276,21 +291,86 @@ void CTestQuillmereDlg::BringToFront() {
     SetForegroundWindow(GetLastActivePopup(hwnd));
 }
 
-void CTestQuillmereDlg::OnTimer() { RefreshNow(); }
+void CTestQuillmereDlg::OnTimer() {
+    if (ShellNotAnswering()) ShowAreaNotice(NotificationAreaState::NotAnswering);
+    RefreshNow();
+}
+
+// What the shell worker brings back from one look.
+struct CTestQuillmereDlg::AreaLook {
+    bool ownIconAsked = false;
+    bool ownIconAdded = false;
+    NotificationAreaSnapshot snapshot;
+};
 
 void CTestQuillmereDlg::RefreshNow() {
-    const RefreshOutcome outcome = RefreshTable(table, area);
+    if (refreshing_) return;   // the look in flight will show the same
+    refreshing_ = true;
+    // What started it, for whoever watches the refreshes finish.
+    const DWORD startedAt = DWORD(GetMessageTime());
+    auto look = std::make_shared<AreaLook>();
+    look->ownIconAsked = !ownIconShown_;
+    const HWND window = GetSafeHwnd();
+    const HICON icon = hAppIcon;
+    std::shared_ptr<NotificationArea> shell = shellArea_;
+    shellWorker_.Post(
+        [look, shell, window, icon, windows = table.OwnerWindows()](ShellWorker::Clock::duration) {
+            // Until the shell takes the own icon, every look asks again: at
+            // log-on the shell may not be up yet.
+            if (look->ownIconAsked) look->ownIconAdded = AddOwnNotifyIcon(window, icon);
+            look->snapshot = shell->Read(windows);
+        },
+        [this, look, startedAt] { TakeAreaLook(*look, startedAt); });
+}
+
+void CTestQuillmereDlg::TakeAreaLook(const AreaLook& look, DWORD startedAt) {
+    if (look.ownIconAsked) ownIconShown_ = look.ownIconAdded;
+    RefreshOutcome outcome = table.ApplySnapshot(look.snapshot);
     // The shell made its notification area anew without telling us.
-    if (outcome.areaRecreated) AddOwnIcon();
+    if (outcome.areaRecreated) ownIconShown_ = false;
+    if (area.ChooseImages(table) || outcome.rowsChanged) {
+        outcome.rowsChanged = true;
+        area.ReleaseUnusedImages(table);
+    }
     ShowAreaNotice(outcome.state);
     RebuildList();
+    SaveIfChanged();
+    if (outcome.calls.empty()) {
+        EndRefresh(startedAt);
+        return;
+    }
+    std::shared_ptr<NotificationArea> shell = shellArea_;
+    shellWorker_.Post(
+        [shell, calls = std::move(outcome.calls)](ShellWorker::Clock::duration) {
+            for (const IconCall& call : calls) shell->SetIconVisibility(call.icon, call.action);
+        },
+        [this, startedAt] { EndRefresh(startedAt); });
+}
+
+void CTestQuillmereDlg::EndRefresh(DWORD startedAt) {
+    refreshing_ = false;
+    PostMessageA(GetSafeHwnd(), RefreshFinishedMessage, startedAt, 0);
+}
+
+bool CTestQuillmereDlg::ShellNotAnswering() const {
+    return shownAreaState_ == NotificationAreaState::NotAnswering || shellWorker_.Busy() >= NotAnsweringAfter;
 }
 
 void CTestQuillmereDlg::ShowAreaNotice(NotificationAreaState state) {
     if (state == shownAreaState_) return;
     shownAreaState_ = state;
-    const char* text = nullptr;
-    switch (state) {
+    UpdateNotice();
+}
+
+void CTestQuillmereDlg::ShowStateFileNotice(const std::string& text) {
+    if (text == stateFileNotice_) return;
+    stateFileNotice_ = text;
+    UpdateNotice();
+}
+
+void CTestQuillmereDlg::UpdateNotice() {
+    std::string text;
+    switch (shownAreaState_) {
         case NotificationAreaState::Read: break;
         case NotificationAreaState::NoShell:
             text = "找不到任务栏，列表暂时没有更新。";
@@ -301,11 +381,26 @@ void CTestQuillmereDlg::ShowAreaNotice(NotificationAreaState state) {
         case NotificationAreaState::Unreadable:
             text = "无法读取通知区域：其中的图标一个也读不出来。";
             break;
+        case NotificationAreaState::NotAnswering:
+            text = "通知区域没有响应，列表暂时没有更新。";
+            break;
     }
+    if (!stateFileNotice_.empty()) text += (text.empty() ? "" : "  ") + stateFileNotice_;
     HWND notice = GetDlgItem(IDC_AREA_NOTICE);
-    SetWindowTextA(notice, text ? text : "");
-    ShowWindow(notice, text ? SW_SHOW : SW_HIDE);
+    SetWindowTextA(notice, text.c_str());
+    ShowWindow(notice, text.empty() ? SW_HIDE : SW_SHOW);
     OnSize();
+}
+
+void CTestQuillmereDlg::SaveIfChanged() {
+    if (table.TakeUnsavedChange()) SaveNow();
+}
+
+bool CTestQuillmereDlg::SaveNow() {
+    const bool saved = table.SaveStateFile();
+    // A failed save is tried again at the next change and at exit.
+    ShowStateFileNotice(saved ? std::string() : std::string("无法写入状态文件 ") + StateFileName + "。");
+    return saved;
 }
 
 void CTestQuillmereDlg::OnClose() {
@@ -319,7 +414,7 @@ void CTestQuillmereDlg::OnClose() {
             return;
     }
 
-    if (!table.SaveStateFile()) {
+    if (!SaveNow()) {
         // The old state file is still intact; exiting now would lose the
         // records of icons hidden in this run, so the user decides.
         const std::string warning = std::string("无法保存状态文件 ") + StateFileName +
@@ -329,12 +424,18 @@ void CTestQuillmereDlg::OnClose() {
             return;
     }
 
-    RemoveOwnIcon();
+    // The own icon goes with the window; a shell that does not answer is
+    // not waited for, it drops the icon of a window that no longer exists.
+    if (ownIconShown_ && !ShellNotAnswering()) {
+        shellWorker_.Post([window = GetSafeHwnd()](ShellWorker::Clock::duration) { RemoveOwnNotifyIcon(window); },
+                          [] {});
+        shellWorker_.WaitUntilWorkDone(std::chrono::milliseconds(1000));
+    }
     OnCancel();
 }
 
 void CTestQuillmereDlg::OnEndSession(bool ending) {
     // Logging off or shutting down skips WM_CLOSE: save the records now, or the
     // hidden icons could never be shown again.
-    if (ending) table.SaveStateFile();
+    if (ending) SaveNow();
 }

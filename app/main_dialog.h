@@ -3,20 +3,18 @@
 #pragma once
 
 #include "app/cell_tips.h"
+#include "app/window_messages.h"
 #include "platform/ui_dialog.h"
 #include "platform/ui_list_view.h"
 #include "trayicons/list_order.h"
 #include "trayicons/notification_area.h"
+#include "trayicons/shell_worker.h"
 #include "trayicons/tray_icon_state.h"
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-// The message the shell sends for this program's own notification icon.
-constexpr UINT OwnIconMessage = WM_USER + 5;
-// Posted to the dialog once the user has let go of a column divider.
-constexpr UINT ColumnsResizedMessage = WM_APP + 1;
 
 class CTestQuillmereDlg : public ui::Dialog {
 public:
@@ -47,10 +45,24 @@ private:
     // and the menu key open the row menu. True when the key was one of them.
     bool OnListKey(const MSG& msg);
 
-    // One refresh cycle: the table from the notification area, then the rows.
+    // One refresh cycle: the shell worker reads the notification area, then
+    // the table takes the snapshot, the icon calls its rules ask for go back
+    // to the worker, and the rows follow. At most one is in flight.
     void RefreshNow();
-    // The line above the list that says when the notification area cannot be read.
+    struct AreaLook;
+    void TakeAreaLook(const AreaLook& look, DWORD startedAt);
+    void EndRefresh(DWORD startedAt);
+    // The shell has had work of ours for longer than it takes to answer.
+    bool ShellNotAnswering() const;
+    // The line above the list: what is wrong with the notification area, and
+    // what became of the state file.
     void ShowAreaNotice(NotificationAreaState state);
+    void ShowStateFileNotice(const std::string& text);
+    void UpdateNotice();
+    // Writes the state file when what it holds changed; a failure is said in
+    // the line above the list until a save succeeds.
+    void SaveIfChanged();
+    bool SaveNow();
 
     // The icon list (icon_list.cpp).
     void InsertListColumns();
@@ -69,8 +81,11 @@ private:
     void OnGetDisplayInfo(NMLVDISPINFOA* info, bool wide);
     void OnListDoubleClick(const NMITEMACTIVATE* activate);
     void OnColumnClick(int column);
-    // Hides or shows the icon of record `index`, as the shell allows.
+    // Hides or shows the icon of record `index`, as the shell allows; the
+    // shell's answer comes back to FinishToggle.
     void ToggleRecord(size_t index);
+    enum class ToggleResult { Accepted, Refused, NotAnswering };
+    void FinishToggle(uint32_t recordId, bool hide, ToggleResult result);
     // The text of column 1: the address of the record's slot.
     static std::string IdentityText(const TrayIconState* slot);
     // The text of column 2.
@@ -93,8 +108,6 @@ private:
 
     // The system's own icon, the system menu and the About box (own_icon.cpp).
     void AddAboutMenuItem();
-    void AddOwnIcon();
-    void RemoveOwnIcon();
     void OnOwnIconNotify(WPARAM wParam, LPARAM lParam);
     bool OnSysCommand(WPARAM nID);
 
@@ -102,7 +115,15 @@ private:
     ui::ListView listCtrl;
     ui::ImageList imageList;
     TrayIconStateTable table;
+    // On the window's thread: owners of windows and the images of rows.
     NotificationArea area;
+    // On the shell worker's thread only: reading the notification area and
+    // the icon calls, which wait on the shell.
+    std::shared_ptr<NotificationArea> shellArea_;
+    ShellWorker shellWorker_;
+    bool refreshing_ = false;
+    bool toggling_ = false;
+    bool ownIconShown_ = false;   // the shell took the own icon and has not been made anew since
     ListOrder order_;
     CellTips cellTips_;
 
@@ -120,6 +141,7 @@ private:
     // Image list index of each icon handle drawn so far.
     std::unordered_map<uint32_t, int> imageIndexes_;
     NotificationAreaState shownAreaState_ = NotificationAreaState::Read;
+    std::string stateFileNotice_;   // what the line says of the state file, "" when nothing
     // Icons of the image list that stand for records whose icon it refused.
     HICON placeholderIcon_;
     UINT taskbarCreatedMessage_;

@@ -2,9 +2,11 @@
 // minimise rule. Maximising is the system's: the list fills the window and its
 // path and tips columns share the width, so a maximised window shows the
 // longest paths and tooltips whole.
-#include "app/main_dialog.h"
+#include "app/own_icon.h"
 
 #include "app/about_dialog.h"
+#include "app/main_dialog.h"
+#include "app/window_messages.h"
 #include "resources/resource.h"
 
 #include <shellapi.h>
@@ -41,18 +43,20 @@ void CTestQuillmereDlg::AddAboutMenuItem() {
     AppendMenuA(menu, MF_STRING, IDM_ABOUTBOX, text);
 }
 
-void CTestQuillmereDlg::AddOwnIcon() {
-    NOTIFYICONDATAA record = OwnIconRecord(GetSafeHwnd());
+bool AddOwnNotifyIcon(HWND window, HICON icon) {
+    NOTIFYICONDATAA record = OwnIconRecord(window);
     record.uCallbackMessage = OwnIconMessage;
-    record.hIcon = hAppIcon;
+    record.hIcon = icon;
     const char tip[] = "托盘图标管理器";
     static_assert(sizeof tip <= sizeof record.szTip, "the tooltip fits the record");
     std::memcpy(record.szTip, tip, sizeof tip);
-    Shell_NotifyIconA(NIM_ADD, &record);
+    if (Shell_NotifyIconA(NIM_ADD, &record)) return true;
+    // A shell that kept the icon from before refuses to add it twice.
+    return Shell_NotifyIconA(NIM_MODIFY, &record) != FALSE;
 }
 
-void CTestQuillmereDlg::RemoveOwnIcon() {
-    NOTIFYICONDATAA record = OwnIconRecord(GetSafeHwnd());
+void RemoveOwnNotifyIcon(HWND window) {
+    NOTIFYICONDATAA record = OwnIconRecord(window);
     Shell_NotifyIconA(NIM_DELETE, &record);
 }
 
@@ -70,6 +74,9 @@ bool CTestQuillmereDlg::OnSysCommand(WPARAM nID) {
             return true;
         }
         case SC_MINIMIZE:
+            // Without the own icon nothing could bring a hidden window back:
+            // it goes to the taskbar as any window does.
+            if (!ownIconShown_) return false;
             // Hidden entirely, taskbar button included; the own icon brings it back.
             ShowWindow(GetSafeHwnd(), SW_HIDE);
             return true;

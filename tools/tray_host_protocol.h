@@ -24,3 +24,8 @@ constexpr uintptr_t TrayHostSetRefuseRequest = 0x55464552;  // "REFU"
 // broadcasts the registered message "TaskbarCreated". It answers TRUE once
 // the new windows exist.
 constexpr uintptr_t TrayHostRestartRequest = 0x52545352;  // "RSTR"
+
+// WM_COPYDATA with this dwData and a uint32_t as payload (milliseconds): the
+// host answers TRUE at once, then stops answering anything for that long, as
+// a hung shell does: its windows take no message, its icons no call.
+constexpr uintptr_t TrayHostFreezeRequest = 0x5A455246;  // "FREZ"

@@ -45,6 +45,9 @@
 //       Makes the running host restart as the shell does after a crash: it
 //       drops every icon, makes all its windows anew and broadcasts the
 //       registered message "TaskbarCreated". Returns once the new windows exist.
+//   tray_host.exe --freeze MILLISECONDS
+//       Makes the running host stop answering for that long, as a hung shell
+//       does ("freeze ..." and "thawed" in the log). Returns at once.
 //   tray_host.exe --quit
 //       Closes the running host.
 #include <windows.h>
@@ -436,6 +439,15 @@ LRESULT CALLBACK TrayWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             Log("refuse %s", refusing ? "on" : "off");
             return TRUE;
         }
+        if (data->dwData == TrayHostFreezeRequest) {
+            if (data->cbData < sizeof(uint32_t)) return FALSE;
+            const DWORD ms = *static_cast<const uint32_t*>(data->lpData);
+            Log("freeze %u ms", static_cast<unsigned>(ms));
+            ReplyMessage(TRUE);   // the asker goes on; everyone else waits
+            Sleep(ms);
+            Log("thawed");
+            return TRUE;
+        }
         if (data->dwData == TrayHostRestartRequest) {
             Restart();
             return tray != nullptr;
@@ -491,6 +503,11 @@ int RunControl(int argc, wchar_t** argv) {
         if (argc < 3 || (wcscmp(argv[2], L"on") != 0 && wcscmp(argv[2], L"off") != 0)) return 2;
         const uint32_t on = wcscmp(argv[2], L"on") == 0;
         return SendRequest(host, TrayHostSetRefuseRequest, &on, sizeof on) ? 0 : 1;
+    }
+    if (command == L"--freeze") {
+        if (argc < 3) return 2;
+        const uint32_t ms = static_cast<uint32_t>(wcstoul(argv[2], nullptr, 0));
+        return SendRequest(host, TrayHostFreezeRequest, &ms, sizeof ms) ? 0 : 1;
     }
     if (argc < 5) return 2;
     TrayHostClick click = {static_cast<uint32_t>(wcstoul(argv[2], nullptr, 0)),
@@ -631,7 +648,8 @@ int main() {
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     if (argc >= 2) {
         const std::wstring command = argv[1];
-        if (command == L"--click" || command == L"--quit" || command == L"--set-refuse" || command == L"--restart")
+        if (command == L"--click" || command == L"--quit" || command == L"--set-refuse" || command == L"--restart" ||
+            command == L"--freeze")
             return RunControl(argc, argv);
     }
     for (int i = 1; i < argc; ++i) {

@@ -30,6 +30,9 @@ public:
     NotificationAreaSnapshot Read(const std::vector<uint32_t>& windows);
     // The owners of the live windows among `windows`.
     WindowOwners OwnersOf(const std::vector<uint32_t>& windows);
+    // Whether the shell's taskbar window answers within `ms`: a hung shell
+    // would hold an icon call until it wakes, and then make it unasked.
+    bool ShellAnswers(unsigned ms) const;
     // NIM_ADD or NIM_DELETE in the owner's name; true when the shell accepted.
     // An icon is added with the owner's handle when it still works, else with
     // the owner executable's icon, never without one.

@@ -109,7 +109,9 @@ NotificationAreaSnapshot NotificationArea::Read(const std::vector<uint32_t>& win
     }
     // A shell that cannot be opened or does not answer shows nothing of its
     // icons: none may be taken for gone.
+    const bool hung = toolbar_.NotAnswering() || overflowToolbar_.NotAnswering();
     snapshot.state = answered ? AreaStateOf(area.tray != nullptr, toolbarFound, buttons, unreadable)
+                     : hung   ? NotificationAreaState::NotAnswering
                               : NotificationAreaState::Unreadable;
     for (uint32_t window : windows) {
         if (const DWORD processId = windowProcesses.Of(window))
@@ -128,4 +130,10 @@ WindowOwners NotificationArea::OwnersOf(const std::vector<uint32_t>& windows) {
         if (const DWORD processId = windowProcesses.Of(window)) owners.emplace(window, processes_.PathOf(processId));
     }
     return owners;
+}
+
+bool NotificationArea::ShellAnswers(unsigned ms) const {
+    HWND tray = FindWindowA("Shell_TrayWnd", nullptr);
+    DWORD_PTR answer = 0;
+    return tray && SendMessageTimeoutA(tray, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, ms, &answer) != 0;
 }

@@ -23,6 +23,7 @@ enum class NotificationAreaState {
     NoShell,      // no "Shell_TrayWnd": the shell is not running (or restarting)
     NoToolbar,    // a taskbar without a notification-area toolbar (Windows 11)
     Unreadable,   // toolbar buttons exist, but not one of them could be read
+    NotAnswering, // the shell did not answer in time: it is busy or hung
 };
 
 // Live windows that were asked about, each with the path of its process's

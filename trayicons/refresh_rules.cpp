@@ -169,6 +169,7 @@ RefreshOutcome TrayIconStateTable::ApplySnapshot(const NotificationAreaSnapshot&
             present[heir] = true;
             outcome.calls.push_back(CallFor(IconCall::Delete, state));
             outcome.rowsChanged = true;
+            unsavedChange_ = true;   // the record now names the new window
             continue;
         }
         scratch = TrayIconState();
@@ -221,6 +222,7 @@ RefreshOutcome TrayIconStateTable::ApplySnapshot(const NotificationAreaSnapshot&
     if (kept != states.size()) {
         states.erase(states.begin() + kept, states.end());
         outcome.rowsChanged = true;
+        unsavedChange_ = true;
     }
     return outcome;
 }

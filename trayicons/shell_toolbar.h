@@ -30,8 +30,11 @@ public:
     ShellToolbar& operator=(const ShellToolbar&) = delete;
 
     // Reads every button of `toolbar` with its record and tooltip. False when
-    // the toolbar's process cannot be opened or does not answer.
+    // the toolbar's process cannot be opened or does not answer; NotAnswering
+    // tells which.
     bool Read(HWND toolbar);
+    // The last Read failed because the shell did not answer in time.
+    bool NotAnswering() const { return notAnswering_; }
     size_t ButtonCount() const { return buttons_.size(); }
     // The record of button `i`'s icon; false when it could not be read.
     bool Fields(size_t i, ShellIconFields& fields) const;
@@ -43,6 +46,10 @@ private:
     bool Attach(DWORD processId);
     void Detach();
     bool MakeRoom(size_t buttons);
+    // Lets go of the buffer: freed when no request may still write into it,
+    // else kept until one that was waited for has come back.
+    void RetireBuffer();
+    void FreeRetiredBuffers();
     bool CopyButtons(HWND toolbar);
     bool ReadShell(uint64_t address, void* out, size_t length) const;
 
@@ -50,6 +57,11 @@ private:
     HANDLE process_ = nullptr;
     char* remote_ = nullptr;   // in the shell: room for `room_` buttons
     size_t room_ = 0;
+    // Requests sent without a wait that the shell may not have handled yet:
+    // they still write into the buffer they point at.
+    bool requestsPending_ = false;
+    std::vector<char*> retired_;   // buffers such requests may still write into
+    bool notAnswering_ = false;
     std::vector<TBBUTTON> buttons_;
     std::vector<TBBUTTON> blank_;   // written over the remote buttons before each copy
     RemoteReads reads_;

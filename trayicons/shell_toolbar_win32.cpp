@@ -55,7 +55,15 @@ bool ShellToolbar::Attach(DWORD processId) {
 }
 
 void ShellToolbar::Detach() {
-    if (remote_) VirtualFreeEx(process_, remote_, 0, MEM_RELEASE);
+    // A shell that still owes answers keeps the buffers its requests point
+    // at for the rest of its life: freeing them could let it write into
+    // memory it has since given to something else.
+    if (!requestsPending_) {
+        FreeRetiredBuffers();
+        if (remote_) VirtualFreeEx(process_, remote_, 0, MEM_RELEASE);
+    }
+    retired_.clear();
+    requestsPending_ = false;
     if (process_) CloseHandle(process_);
     process_ = nullptr;
     processId_ = 0;
@@ -63,9 +71,24 @@ void ShellToolbar::Detach() {
     room_ = 0;
 }
 
+void ShellToolbar::RetireBuffer() {
+    if (!remote_) return;
+    if (requestsPending_) retired_.push_back(remote_);
+    else VirtualFreeEx(process_, remote_, 0, MEM_RELEASE);
+    remote_ = nullptr;
+    room_ = 0;
+}
+
+void ShellToolbar::FreeRetiredBuffers() {
+    for (char* buffer : retired_) VirtualFreeEx(process_, buffer, 0, MEM_RELEASE);
+    retired_.clear();
+}
+
 bool ShellToolbar::MakeRoom(size_t buttons) {
-    if (buttons <= room_) return true;
-    if (remote_) VirtualFreeEx(process_, remote_, 0, MEM_RELEASE);
+    // A buffer that unanswered requests still point at is not written again
+    // either: their late answers would land among the new ones.
+    if (buttons <= room_ && !requestsPending_) return true;
+    RetireBuffer();
     const size_t bytes = (buttons * sizeof(TBBUTTON) + RoomStep - 1) / RoomStep * RoomStep;
     remote_ = static_cast<char*>(VirtualAllocEx(process_, nullptr, bytes, MEM_COMMIT, PAGE_READWRITE));
     room_ = remote_ ? bytes / sizeof(TBBUTTON) : 0;
@@ -98,9 +121,18 @@ bool ShellToolbar::CopyButtons(HWND toolbar) {
                 return false;
             for (size_t i = 0; i < asked; ++i)
                 SendNotifyMessageA(toolbar, TB_GETBUTTON, i, reinterpret_cast<LPARAM>(remote_ + i * sizeof(TBBUTTON)));
+            requestsPending_ = true;
         }
         DWORD_PTR count = 0;
-        if (!SendMessageTimeoutA(toolbar, TB_BUTTONCOUNT, 0, 0, SMTO_ABORTIFHUNG, AnswerMs, &count)) return false;
+        if (!SendMessageTimeoutA(toolbar, TB_BUTTONCOUNT, 0, 0, SMTO_ABORTIFHUNG, AnswerMs, &count)) {
+            // The requests above stay queued in the shell; their buffer is
+            // kept until an answer shows that the shell has handled them.
+            notAnswering_ = true;
+            return false;
+        }
+        // Answers come in the order asked: every request before this one is done.
+        requestsPending_ = false;
+        FreeRetiredBuffers();
         count = std::min<size_t>(count, MostButtons);
         if (count <= asked) {
             buttons_.resize(count);
@@ -113,6 +145,7 @@ bool ShellToolbar::CopyButtons(HWND toolbar) {
 }
 
 bool ShellToolbar::Read(HWND toolbar) {
+    notAnswering_ = false;
     recordPieces_.clear();
     tipPieces_.clear();
     reads_.Clear();

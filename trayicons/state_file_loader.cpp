@@ -103,6 +103,7 @@ void TrayIconStateTable::MergeIdenticalRecords() {
         if (state.bShow == 0) states[found.first->second].bShow = 0;
     }
     if (!anyMerged) return;
+    unsavedChange_ = true;
     firstOf.clear();
     // One pass keeps the survivors in their order.
     size_t kept = 0;
@@ -132,4 +133,6 @@ void TrayIconStateTable::LoadStateFile() {
     // A file may hold one icon more than once (a run that saved it twice, or
     // an edit by hand); it comes back as one record.
     MergeIdenticalRecords();
+    // The file holds what was just read.
+    unsavedChange_ = false;
 }

@@ -111,6 +111,14 @@ public:
     // window still exists (only those could be shown before exiting), or null.
     const TrayIconState* ExitQuestionRecord() const;
 
+    // ---- Saving as the records change -------------------------------------
+    // Whether what the state file holds changed since the last call, which
+    // forgets it: a record came, went or was merged, hidden, shown or taken
+    // over by its restarted program. A new tooltip or icon handle alone is no
+    // such change: animated icons change theirs every second, and the file
+    // gets them with the next save.
+    bool TakeUnsavedChange();
+
     // ---- The state file ----------------------------------------------------
     // Writes the state file; false when it could not be written completely, in
     // which case the file of the previous run is left as it was.
@@ -123,6 +131,7 @@ public:
 
 private:
     uint32_t nextId_ = 1;
+    bool unsavedChange_ = false;
     uint64_t knownArea_ = 0;         // areaIdentity of the last snapshot read
     int restartRefreshesLeft_ = 0;   // refreshes owners still get to add their icons back
 };

@@ -34,12 +34,25 @@ bool TrayIconStateTable::UpdateMatching(const TrayIconState& candidate) {
 size_t TrayIconStateTable::Append(const TrayIconState& state) {
     states.push_back(state);
     states.back().id = nextId_++;
+    unsavedChange_ = true;
     return states.size() - 1;
 }
 
-void TrayIconStateTable::Remove(size_t i) { states.erase(states.begin() + i); }
+void TrayIconStateTable::Remove(size_t i) {
+    states.erase(states.begin() + i);
+    unsavedChange_ = true;
+}
 
-void TrayIconStateTable::Empty() { std::vector<TrayIconState>().swap(states); }
+void TrayIconStateTable::Empty() {
+    unsavedChange_ = unsavedChange_ || !states.empty();
+    std::vector<TrayIconState>().swap(states);
+}
+
+bool TrayIconStateTable::TakeUnsavedChange() {
+    const bool changed = unsavedChange_;
+    unsavedChange_ = false;
+    return changed;
+}
 
 void TrayIconStateTable::RemoveStale() {
     std::unordered_set<std::string> running;
@@ -56,5 +69,7 @@ void TrayIconStateTable::RemoveStale() {
         return !known->second;
     };
     // One pass that keeps the order of the records that stay.
+    const size_t before = states.size();
     states.erase(std::remove_if(states.begin(), states.end(), stale), states.end());
+    if (states.size() != before) unsavedChange_ = true;
 }

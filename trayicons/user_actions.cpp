@@ -20,6 +20,7 @@ void TrayIconStateTable::CommitToggle(size_t index, bool accepted) {
     TrayIconState& state = states[index];
     state.bShow = state.bShow == 0 ? 1 : 0;
     ++state.revision;
+    unsavedChange_ = true;
 }
 
 const TrayIconState* TrayIconStateTable::ExitQuestionRecord() const {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+
 #include <string>
 #include <vector>
 
@@ -192,7 +195,7 @@ TEST(RefreshRules, OwnIconIsNeverListedAndIconsWithoutPathAreNeverAppended) {
 
 TEST(RefreshRules, WithoutAReadableAreaNothingChanges) {
     for (NotificationAreaState state : {NotificationAreaState::NoShell, NotificationAreaState::NoToolbar,
-                                        NotificationAreaState::Unreadable}) {
+                                        NotificationAreaState::Unreadable, NotificationAreaState::NotAnswering}) {
         TrayIconStateTable table;
         table.Append(Record(10, 1, 1));
         table.Append(Record(20, 1, 0, OtherPath));
@@ -248,6 +251,60 @@ TEST(RefreshRules, ShellRestartAddsBackWhatOwnersDidNot) {
         EXPECT_EQ(Rows(table), (Rows_{"10/1 shown", "20/1 shown", "40/1 hidden"}));
         outcome = table.ApplySnapshot(Snapshot({Icon(10, 1)}, {AppPath, OtherPath}, 2));
         EXPECT_EQ(Rows(table), (Rows_{"10/1 shown", "40/1 hidden"}));
+    }
+}
+
+// Which changes write the state file at once: those of which icons are
+// hidden or remembered; a tooltip or an icon handle alone waits.
+TEST(SaveOnChange, OnlyChangesOfWhatTheFileRemembersAskForASave) {
+    struct Case {
+        const char* change;
+        std::function<void(TrayIconStateTable&)> apply;
+        bool saves;
+    };
+    // Each case starts from: 10/1 shown, 10/2 hidden and seen again, 30/1
+    // hidden while its program is away.
+    const NotificationAreaIcon quiet[] = {Icon(10, 1), Icon(10, 2)};
+    const std::vector<NotificationAreaIcon> same(std::begin(quiet), std::end(quiet));
+    const Case cases[] = {
+        {"a quiet refresh", [&](TrayIconStateTable& t) { t.ApplySnapshot(Snapshot(same)); }, false},
+        {"a new tooltip", [&](TrayIconStateTable& t) {
+             t.ApplySnapshot(Snapshot({Icon(10, 1, AppPath, "new tip"), Icon(10, 2)}));
+         }, false},
+        {"a new icon handle", [&](TrayIconStateTable& t) {
+             NotificationAreaIcon animated = Icon(10, 1);
+             animated.hIcon = 0x999;
+             t.ApplySnapshot(Snapshot({animated, Icon(10, 2)}));
+         }, false},
+        {"an area that cannot be read", [&](TrayIconStateTable& t) {
+             NotificationAreaSnapshot hung;
+             hung.state = NotificationAreaState::NotAnswering;
+             t.ApplySnapshot(hung);
+         }, false},
+        {"a refused hide", [&](TrayIconStateTable& t) { t.CommitToggle(0, false); }, false},
+        {"a hide", [&](TrayIconStateTable& t) { t.CommitToggle(0, true); }, true},
+        {"a show", [&](TrayIconStateTable& t) { t.CommitToggle(1, true); }, true},
+        {"a forget", [&](TrayIconStateTable& t) { t.Remove(2); }, true},
+        {"a new icon", [&](TrayIconStateTable& t) {
+             t.ApplySnapshot(Snapshot({Icon(10, 1), Icon(10, 2), Icon(20, 1, OtherPath)}));
+         }, true},
+        {"a shown icon gone with its program", [&](TrayIconStateTable& t) {
+             t.ApplySnapshot(Snapshot({Icon(10, 2)}, {OtherPath}));
+         }, true},
+        {"a restarted program taking over its hidden record", [&](TrayIconStateTable& t) {
+             t.ApplySnapshot(Snapshot({Icon(10, 1), Icon(10, 2), Icon(31, 1, OtherPath)}));
+         }, true},
+    };
+    for (const Case& c : cases) {
+        TrayIconStateTable table;
+        table.Append(Record(10, 1, 1));
+        table.Append(Record(10, 2, 0));
+        table.Append(Record(30, 1, 0, OtherPath));
+        table.ApplySnapshot(Snapshot(same));
+        table.TakeUnsavedChange();
+        c.apply(table);
+        EXPECT_EQ(table.TakeUnsavedChange(), c.saves) << c.change;
+        EXPECT_FALSE(table.TakeUnsavedChange()) << c.change << ": asked for once";
     }
 }
 

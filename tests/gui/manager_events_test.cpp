@@ -17,26 +17,6 @@ namespace {
 
 using namespace managertest;
 
-// Host log lines of the icon calls for one owner icon.
-size_t CountLines(const std::string& log, const std::string& start, uint32_t owner, uint32_t uID,
-                  const std::string& end = "-> ok") {
-    char prefix[80];
-    std::snprintf(prefix, sizeof prefix, "%s hwnd=0x%08X uID=%u ", start.c_str(), unsigned(owner), unsigned(uID));
-    size_t count = 0;
-    for (size_t at = 0; (at = log.find(prefix, at)) != std::string::npos; ++at) {
-        if (log.substr(at, log.find('\n', at) - at).find(end) != std::string::npos) ++count;
-    }
-    return count;
-}
-
-// The last host log line that starts with `start` for that icon.
-std::string LastLine(const std::string& log, const std::string& start, uint32_t owner, uint32_t uID) {
-    char prefix[80];
-    std::snprintf(prefix, sizeof prefix, "%s hwnd=0x%08X uID=%u ", start.c_str(), unsigned(owner), unsigned(uID));
-    const size_t at = log.rfind(prefix);
-    return at == std::string::npos ? std::string() : log.substr(at, log.find('\n', at) - at);
-}
-
 using savedstate::GoneWindow;
 using savedstate::HiddenRecord;
 

@@ -16,6 +16,7 @@
 
 #include <shellapi.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -27,6 +28,26 @@ inline std::wstring Wide(const std::string& ansi) {
     std::wstring wide(ansi.size(), L'\0');
     wide.resize(MultiByteToWideChar(CP_ACP, 0, ansi.data(), int(ansi.size()), &wide[0], int(wide.size())));
     return wide;
+}
+
+// Host log lines of the icon calls for one owner icon.
+inline size_t CountLines(const std::string& log, const std::string& start, uint32_t owner, uint32_t uID,
+                  const std::string& end = "-> ok") {
+    char prefix[80];
+    std::snprintf(prefix, sizeof prefix, "%s hwnd=0x%08X uID=%u ", start.c_str(), unsigned(owner), unsigned(uID));
+    size_t count = 0;
+    for (size_t at = 0; (at = log.find(prefix, at)) != std::string::npos; ++at) {
+        if (log.substr(at, log.find('\n', at) - at).find(end) != std::string::npos) ++count;
+    }
+    return count;
+}
+
+// The last host log line that starts with `start` for that icon.
+inline std::string LastLine(const std::string& log, const std::string& start, uint32_t owner, uint32_t uID) {
+    char prefix[80];
+    std::snprintf(prefix, sizeof prefix, "%s hwnd=0x%08X uID=%u ", start.c_str(), unsigned(owner), unsigned(uID));
+    const size_t at = log.rfind(prefix);
+    return at == std::string::npos ? std::string() : log.substr(at, log.find('\n', at) - at);
 }
 
 const std::wstring ProgramPath = traytest::WindowsPathOf(QUILLMERE_PROGRAM_PATH);

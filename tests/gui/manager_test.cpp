@@ -77,6 +77,9 @@ TEST_F(Manager, ClosingWithHiddenIconsAsksOnceAboutTheFirst) {
     DoubleClickRow(2);
     ASSERT_TRUE(WaitForState(2, "隐藏"));
     const auto rows = Rows();
+    // Each hide was saved as it happened.
+    const std::string savedBefore = traytest::ReadWholeFile(savedstate::StateFilePath(folder));
+    EXPECT_NE(savedBefore.find("<tips>c</tips>\r\n    <bShow>False</bShow>"), std::string::npos) << savedBefore;
 
     PostMessageW(window, WM_CLOSE, 0, 0);
     HWND box = gui::WaitForWindow(program.ProcessId(), L"#32770", L"提示", 5000);
@@ -88,7 +91,7 @@ TEST_F(Manager, ClosingWithHiddenIconsAsksOnceAboutTheFirst) {
     ASSERT_TRUE(WaitForRefreshes(1)) << "the program goes on refreshing after No";
     EXPECT_TRUE(program.Running());
     EXPECT_EQ(Rows(), rows) << "No leaves everything as it was";
-    EXPECT_EQ(GetFileAttributesW(savedstate::StateFilePath(folder).c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(traytest::ReadWholeFile(savedstate::StateFilePath(folder)), savedBefore) << "No writes nothing";
 
     PostMessageW(window, WM_CLOSE, 0, 0);
     box = gui::WaitForWindow(program.ProcessId(), L"#32770", L"提示", 5000);

@@ -2,6 +2,8 @@
 
 #include "gui_driver.h"
 
+#include "app/window_messages.h"
+
 namespace watch {
 
 namespace {
@@ -22,6 +24,7 @@ bool MessageWatch::Start(HWND list, HWND timerWindow) {
     ZeroMemory(const_cast<Block*>(block_), sizeof(Block));
     block_->list = list;
     block_->timerWindow = timerWindow;
+    block_->refreshFinishedMessage = RefreshFinishedMessage;
     // The library maps the block when it loads, here and in the program.
     wchar_t path[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, path, MAX_PATH);
@@ -61,7 +64,13 @@ DWORD TicksTimeout(int count) { return DWORD(count) * 5000 + 10000; }
 bool MessageWatch::WaitForRefreshes(int count) {
     if (!block_) return false;
     const LONG target = block_->refreshTicks + count;
-    return gui::WaitFor([&] { return block_->refreshTicks >= target; }, TicksTimeout(count)) && Settle();
+    if (!gui::WaitFor([&] { return block_->refreshTicks >= target; }, TicksTimeout(count))) return false;
+    // The program reads the notification area on a thread of its own: the
+    // refresh is over once a look begun at this tick or later has finished.
+    const LONG tick = block_->lastTickTime;
+    return gui::WaitFor([&] { return block_->refreshesFinished > 0 && LONG(block_->lastFinishedStart - tick) >= 0; },
+                        TicksTimeout(1)) &&
+           Settle();
 }
 
 bool MessageWatch::WaitForHeldTicks(int count) {

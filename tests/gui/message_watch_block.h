@@ -40,6 +40,10 @@ struct Block {
     volatile LONG releasesTaken;  // key and mouse button releases taken, to any window of the thread
     volatile LONG movesTaken;     // mouse moves taken, to any window of the thread
     volatile LONG doubleClicksTaken;  // left double clicks taken, to any window of the thread
+    UINT refreshFinishedMessage;      // what the program posts itself when a refresh has run to its end
+    volatile LONG lastTickTime;       // message time of the last WM_TIMER let through
+    volatile LONG lastFinishedStart;  // wParam of the last refreshFinishedMessage: when that refresh began
+    volatile LONG refreshesFinished;  // refreshFinishedMessage taken
 };
 
 // A marker: WM_NULL posted to timerWindow with this lParam and a serial as wParam.

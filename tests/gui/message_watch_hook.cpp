@@ -45,8 +45,15 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK WatchQueuedMessage(int code, W
                 InterlockedIncrement(&block->heldTicks);
                 msg->message = WM_NULL;   // the program sees nothing
             } else {
+                // The time first: a reader that sees the count sees this tick's time or a later one.
+                InterlockedExchange(&block->lastTickTime, LONG(msg->time));
                 InterlockedIncrement(&block->refreshTicks);
             }
+        }
+        if (msg->hwnd == block->timerWindow && block->refreshFinishedMessage != 0 &&
+            msg->message == block->refreshFinishedMessage) {
+            InterlockedExchange(&block->lastFinishedStart, LONG(msg->wParam));
+            InterlockedIncrement(&block->refreshesFinished);
         }
         if (msg->hwnd == block->timerWindow && msg->message == WM_NULL && msg->lParam == watch::MarkerTag)
             InterlockedExchange(&block->lastMarker, LONG(msg->wParam));

@@ -247,4 +247,8 @@ bool HostRestart() {
     return after && after != before && FindWindowExA(after, nullptr, "TrayNotifyWnd", nullptr);
 }
 
+bool HostFreeze(uint32_t ms) {
+    return SendHostRequest(FindWindowA("Shell_TrayWnd", nullptr), TrayHostFreezeRequest, &ms, sizeof ms);
+}
+
 }  // namespace traytest

@@ -118,5 +118,8 @@ bool HostSetRefuse(bool on);
 // new windows, "TaskbarCreated" broadcast. True once the new "Shell_TrayWnd"
 // and its children exist (TrayHost::Tray() then finds the new one).
 bool HostRestart();
+// Makes the host stop answering anything for `ms`, as a hung shell does;
+// returns at once, true when the host took it.
+bool HostFreeze(uint32_t ms);
 
 }  // namespace traytest
