@@ -10,8 +10,6 @@ namespace {
 constexpr UINT_PTR SubclassId = 1;
 constexpr UINT_PTR ToolId = 1;
 
-// Room the list keeps between a cell's edges and its text, at 96 DPI.
-constexpr int CellTextMargin = 6;
 
 TTTOOLINFOA Tool(HWND list) {
     TTTOOLINFOA tool = {};
@@ -56,7 +54,7 @@ void CellTips::Reset() {
 bool CellTips::IsCut(int row, int column, const std::string& text) const {
     if (text.empty()) return false;
     const RECT cell = ui::ListView(list_).GetSubItemRect(row, column, LVIR_LABEL);
-    const int room = cell.right - cell.left - 2 * ui::ScaleToDpi(CellTextMargin, ui::WindowDpi(list_));
+    const int room = cell.right - cell.left - 2 * ui::ScaleToDpi(ui::CellTextMargin, ui::WindowDpi(list_));
     return ui::ListView(list_).GetStringWidth(text) > room;
 }
 
@@ -86,7 +84,7 @@ void CellTips::Follow(POINT point) {
 bool CellTips::PlaceOverCell() {
     if (row_ < 0 || text_.empty()) return false;
     RECT text = ui::ListView(list_).GetSubItemRect(row_, column_, LVIR_LABEL);
-    text.left += ui::ScaleToDpi(CellTextMargin, ui::WindowDpi(list_));
+    text.left += ui::ScaleToDpi(ui::CellTextMargin, ui::WindowDpi(list_));
     MapWindowPoints(list_, nullptr, reinterpret_cast<POINT*>(&text), 2);
     // The tip's window around that text, kept on the monitor.
     SendMessageA(tip_, TTM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&text));

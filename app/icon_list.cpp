@@ -162,6 +162,11 @@ std::string CTestQuillmereDlg::CellText(int row, int column) const {
     }
 }
 
+std::string CTestQuillmereDlg::PathForCell(const std::string& path) const {
+    const int room = listCtrl.GetColumnWidth(ColumnPath) - 2 * ui::ScaleToDpi(ui::CellTextMargin, dpi_);
+    return ElidePathMiddle(path, room, [this](const std::string& text) { return listCtrl.GetStringWidth(text); });
+}
+
 void CTestQuillmereDlg::OnGetDisplayInfo(NMLVDISPINFOA* info, bool wide) {
     LVITEMA& item = info->item;
     if (item.mask & LVIF_IMAGE) {
@@ -169,7 +174,9 @@ void CTestQuillmereDlg::OnGetDisplayInfo(NMLVDISPINFOA* info, bool wide) {
         item.iImage = index < table.Count() ? ImageIndexOf(table[index].image) : -1;
     }
     if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0) return;
-    const std::string text = CellText(item.iItem, item.iSubItem);
+    std::string text = CellText(item.iItem, item.iSubItem);
+    // Readers of the list get the whole path; only the drawing is shortened.
+    if (listPainting_ && item.iSubItem == ColumnPath) text = PathForCell(text);
     if (wide) {
         // The same structure with a UTF-16 buffer, asked for by a Unicode reader.
         auto* buffer = reinterpret_cast<wchar_t*>(item.pszText);

@@ -15,10 +15,8 @@ const char* const Headings[ColumnCount] = {"图标", "标识", "状态", "应用
 // Widths at 96 DPI until the columns are measured and fitted.
 const int FirstWidths[ColumnCount] = {38, 70, 36, 239, 170};
 
-// Lengths at 96 DPI: room the list keeps around a cell's text, the header
-// around a heading, the sort arrow beside it, and between a row's icon and
-// its number.
-constexpr int CellTextMargin = 6;
+// Lengths at 96 DPI: room the header keeps around a heading, the sort arrow
+// beside it, and between a row's icon and its number.
 constexpr int HeadingMargin = 8;
 constexpr int SortArrowRoom = 18;
 constexpr int IconGap = 6;
@@ -48,7 +46,7 @@ void CTestQuillmereDlg::InsertListColumns() {
 
 void CTestQuillmereDlg::MeasureColumns() {
     if (!listCtrl.GetSafeHwnd()) return;
-    const int margins = 2 * ui::ScaleToDpi(CellTextMargin, dpi_);
+    const int margins = 2 * ui::ScaleToDpi(ui::CellTextMargin, dpi_);
     const int icon = ui::SystemMetricForDpi(SM_CXSMICON, dpi_);
     // Digits are equally wide in the fonts the list uses; "8" stands for any.
     const size_t count = table.Count();

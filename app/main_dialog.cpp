@@ -155,6 +155,15 @@ bool CTestQuillmereDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
                 case LVN_COLUMNCLICK:
                     OnColumnClick(reinterpret_cast<const NMLISTVIEW*>(lParam)->iSubItem);
                     break;
+                case NM_CUSTOMDRAW: {
+                    // Brackets the list's painting: only what it draws gets
+                    // paths shortened to their cells (OnGetDisplayInfo).
+                    const DWORD stage = reinterpret_cast<const NMCUSTOMDRAW*>(lParam)->dwDrawStage;
+                    if (stage == CDDS_PREPAINT) listPainting_ = true;
+                    if (stage == CDDS_POSTPAINT) listPainting_ = false;
+                    result = stage == CDDS_PREPAINT ? CDRF_NOTIFYPOSTPAINT : CDRF_DODEFAULT;
+                    return true;
+                }
                 default:
                     return false;
             }
@@ -380,6 +389,9 @@ void CTestQuillmereDlg::UpdateNotice() {
             break;
         case NotificationAreaState::Unreadable:
             text = "无法读取通知区域：其中的图标一个也读不出来。";
+            break;
+        case NotificationAreaState::NoLiveOwners:
+            text = "无法读取通知区域：其中的图标读不出所属的程序，或者都属于已经结束的程序。";
             break;
         case NotificationAreaState::NotAnswering:
             text = "通知区域没有响应，列表暂时没有更新。";

@@ -78,6 +78,9 @@ private:
     // Drops the images drawn so far: their size changed, or too many are unused.
     void ForgetImages();
     std::string CellText(int row, int column) const;
+    // A path as its cell can show it: folders between its start and the
+    // file name give way first.
+    std::string PathForCell(const std::string& path) const;
     void OnGetDisplayInfo(NMLVDISPINFOA* info, bool wide);
     void OnListDoubleClick(const NMITEMACTIVATE* activate);
     void OnColumnClick(int column);
@@ -137,6 +140,7 @@ private:
     std::vector<Shown> rows_;
     const TrayIconState* slots_ = nullptr;   // the table's first slot then
     bool orderChanged_ = false;   // the sort changed since the last rebuild
+    bool listPainting_ = false;   // the list is drawing its rows
 
     // Image list index of each icon handle drawn so far.
     std::unordered_map<uint32_t, int> imageIndexes_;

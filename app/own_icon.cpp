@@ -1,7 +1,5 @@
 // The program's own notification icon, the system menu's About item, and the
-// minimise rule. Maximising is the system's: the list fills the window and its
-// path and tips columns share the width, so a maximised window shows the
-// longest paths and tooltips whole.
+// minimise and maximise rules.
 #include "app/own_icon.h"
 
 #include "app/about_dialog.h"
@@ -73,6 +71,10 @@ bool CTestQuillmereDlg::OnSysCommand(WPARAM nID) {
             about.DoModal();
             return true;
         }
+        case SC_MAXIMIZE:
+            // Never maximised: the window keeps the size the user gave it by
+            // its border. A double-click on the caption arrives here too.
+            return true;
         case SC_MINIMIZE:
             // Without the own icon nothing could bring a hidden window back:
             // it goes to the taskbar as any window does.

@@ -62,6 +62,12 @@ unsigned LastError();
 // lower-case mapping, never byte by byte.
 std::string LowerCaseAnsi(const std::string& text);
 
+// Compares two texts as the system orders file names (StrCmpLogicalW):
+// letter case aside, runs of digits by their value, so "item 46" comes before
+// "item 152". Natively a portable rule with the same result for such texts.
+// Negative, zero or positive as `a` sorts before, with or after `b`.
+int CompareLogical(const std::u16string& a, const std::u16string& b);
+
 // The system's text for an error number (FormatMessageA, from the system),
 // without the trailing line break. Empty when the system has none.
 std::string SystemErrorText(unsigned errorNumber);

@@ -451,4 +451,38 @@ std::string SystemErrorText(unsigned errorNumber) {
     }
 }
 
+namespace {
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+char16_t FoldCase(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c; }
+
+}  // namespace
+
+int CompareLogical(const std::u16string& a, const std::u16string& b) {
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (IsDigit(a[i]) && IsDigit(b[j])) {
+            // A run of digits by its value: leading zeros aside, the longer
+            // run is the larger number, runs of one length compare digit by digit.
+            while (i + 1 < a.size() && a[i] == u'0' && IsDigit(a[i + 1])) ++i;
+            while (j + 1 < b.size() && b[j] == u'0' && IsDigit(b[j + 1])) ++j;
+            size_t endA = i, endB = j;
+            while (endA < a.size() && IsDigit(a[endA])) ++endA;
+            while (endB < b.size() && IsDigit(b[endB])) ++endB;
+            if (endA - i != endB - j) return endA - i < endB - j ? -1 : 1;
+            for (; i < endA; ++i, ++j) {
+                if (a[i] != b[j]) return a[i] < b[j] ? -1 : 1;
+            }
+            continue;
+        }
+        const char16_t x = FoldCase(a[i]), y = FoldCase(b[j]);
+        if (x != y) return x < y ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    if (i < a.size()) return 1;
+    return j < b.size() ? -1 : 0;
+}
+
 }  // namespace textsvc

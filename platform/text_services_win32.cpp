@@ -3,6 +3,7 @@
 
 #include <windows.h>
 #include <mbstring.h>
+#include <shlwapi.h>
 
 #include <array>
 #include <vector>
@@ -59,6 +60,11 @@ std::string LowerCaseAnsi(const std::string& text) {
     std::string lowered(text);
     for (size_t i = 0; i < text.size() && buffer[i] != 0; ++i) lowered[i] = char(buffer[i]);
     return lowered;
+}
+
+int CompareLogical(const std::u16string& a, const std::u16string& b) {
+    static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 is the system's wide text");
+    return StrCmpLogicalW(reinterpret_cast<const wchar_t*>(a.c_str()), reinterpret_cast<const wchar_t*>(b.c_str()));
 }
 
 std::string SystemErrorText(unsigned errorNumber) {

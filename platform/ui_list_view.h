@@ -10,6 +10,9 @@
 
 namespace ui {
 
+// Room a report list keeps between a cell's edges and its text, at 96 DPI.
+constexpr int CellTextMargin = 6;
+
 class ImageList {
 public:
     ImageList() = default;

@@ -29,6 +29,8 @@
 //           "TrayNotifyWnd" only. Icon messages are still answered and logged;
 //           no buttons exist.
 //       --refuse: answers FALSE to every add, modify and delete ("-> refused").
+//       --wrong-owners: every record names an owner window that does not
+//           exist, as a reader with the wrong record layout sees them.
 //       --garbage-records: every button's dwData points at memory that
 //           ReadProcessMemory cannot read; iString stays readable.
 //       --tip-at-page-end: every tooltip ends with its NUL exactly at the end of
@@ -99,6 +101,7 @@ struct Options {
     bool noToolbar = false;
     bool refuse = false;
     bool garbageRecords = false;
+    bool wrongOwners = false;
     bool tipAtPageEnd = false;
 };
 
@@ -152,6 +155,7 @@ char* PageBeforeUnreadable() {
 // One icon held by the host. The record is what the button's dwData points at.
 struct HostIcon {
     ShellIconRecord record = {};
+    uint32_t owner = 0;                // the owner window, whatever the record says (--wrong-owners)
     std::wstring tip;
     HICON icon = nullptr;
     int command = 0;
@@ -206,7 +210,7 @@ unsigned Hex32(HWND window) { return static_cast<unsigned>(reinterpret_cast<uint
 
 HWND WindowOf(uint32_t handle) { return reinterpret_cast<HWND>(static_cast<intptr_t>(static_cast<int32_t>(handle))); }
 
-uint32_t OwnerOf(const HostIcon& icon) { return static_cast<uint32_t>(icon.record.hWnd); }
+uint32_t OwnerOf(const HostIcon& icon) { return icon.owner; }
 
 int FindIcon(uint32_t owner, uint32_t uID) {
     for (size_t i = 0; i < icons.size(); ++i) {
@@ -317,7 +321,10 @@ BOOL HandleIconMessage(DWORD action, const IconMessage& message, DWORD size) {
             {
                 auto icon = std::make_unique<HostIcon>();
                 // A handle travels as 32 bits and is widened by sign extension.
-                icon->record.hWnd = static_cast<uintptr_t>(static_cast<intptr_t>(message.hWnd));
+                icon->owner = static_cast<uint32_t>(message.hWnd);
+                // A high bit no window handle has: no window is named so.
+                const uint32_t named = options.wrongOwners ? icon->owner ^ 0x40000000u : icon->owner;
+                icon->record.hWnd = static_cast<uintptr_t>(static_cast<intptr_t>(static_cast<int32_t>(named)));
                 icon->record.uID = message.uID;
                 icon->command = nextCommand++;
                 icon->toolbar = ToolbarForNewIcon();
@@ -659,6 +666,7 @@ int main() {
         else if (option == L"--no-toolbar") options.noToolbar = true;
         else if (option == L"--refuse") options.refuse = true;
         else if (option == L"--garbage-records") options.garbageRecords = true;
+        else if (option == L"--wrong-owners") options.wrongOwners = true;
         else if (option == L"--tip-at-page-end") options.tipAtPageEnd = true;
         else {
             fprintf(stderr, "unknown option: %ls\n", argv[i]);

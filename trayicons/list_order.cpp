@@ -8,6 +8,25 @@
 #include <numeric>
 #include <string>
 
+namespace {
+
+// An ANSI text as UTF-16; a text that does not convert keeps its bytes as units.
+std::u16string WideText(const std::string& text) {
+    if (text.empty()) return std::u16string();
+    std::u16string wide(text.size(), u'\0');
+    const int units = textsvc::MultiByteToWide(textsvc::CodePageAnsi, 0, text.data(), int(text.size()), &wide[0],
+                                               int(wide.size()));
+    if (units <= 0) {
+        std::u16string bytes;
+        for (unsigned char byte : text) bytes.push_back(byte);
+        return bytes;
+    }
+    wide.resize(size_t(units));
+    return wide;
+}
+
+}  // namespace
+
 void ListOrder::ClickColumn(int column) {
     if (column == column_) {
         descending_ = !descending_;
@@ -41,15 +60,17 @@ void ListOrder::Arrange(const TrayIconStateTable& table) {
             return (table[i].bShow == 0) == hiddenFirst;
         });
     } else {
-        // The text as the cell shows it, lower-cased once per record.
-        std::vector<std::string> keys(count);
+        // The text as the cell shows it, in the system's wide text once per
+        // record, ordered as the system orders file names.
+        std::vector<std::u16string> keys(count);
         for (size_t i = 0; i < count; ++i) {
             const std::string& text = column_ == ColumnPath ? table[i].path : table[i].tips;
-            keys[i] = textsvc::LowerCaseAnsi(column_ == ColumnPath ? text : OneLineText(text));
+            keys[i] = WideText(column_ == ColumnPath ? text : OneLineText(text));
         }
         const bool descending = descending_;
         std::stable_sort(records_.begin(), records_.end(), [&](uint32_t a, uint32_t b) {
-            return descending ? keys[b] < keys[a] : keys[a] < keys[b];
+            return descending ? textsvc::CompareLogical(keys[b], keys[a]) < 0
+                              : textsvc::CompareLogical(keys[a], keys[b]) < 0;
         });
     }
     rows_.resize(count);

@@ -2,6 +2,8 @@
 
 #include "platform/text_services.h"
 
+#include <vector>
+
 namespace {
 
 bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
@@ -37,4 +39,25 @@ std::string OneLineText(const std::string& text) {
         ++pos;
     }
     return line;
+}
+
+std::string ElidePathMiddle(const std::string& path, int room, const std::function<int(const std::string&)>& width) {
+    if (width(path) <= room) return path;
+    const size_t slash = path.find_last_of('\\');
+    if (slash == std::string::npos || slash == 0) return path;   // no folders to leave out
+    const std::string tail = "...\\" + path.substr(slash + 1);
+    // Where whole characters of the folder part end: every place a cut may go.
+    std::vector<size_t> cuts;
+    for (size_t i = 0; i < slash;) {
+        i += textsvc::IsLeadByte(static_cast<unsigned char>(path[i])) && i + 1 < slash ? 2 : 1;
+        cuts.push_back(i);
+    }
+    // The longest start that still fits; the width grows with the start.
+    size_t low = 0, high = cuts.size();   // cuts[0..low) fit, found by halving
+    while (low < high) {
+        const size_t middle = (low + high) / 2;
+        if (width(path.substr(0, cuts[middle]) + tail) <= room) low = middle + 1;
+        else high = middle;
+    }
+    return low == 0 ? tail : path.substr(0, cuts[low - 1]) + tail;
 }

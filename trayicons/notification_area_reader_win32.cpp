@@ -59,23 +59,33 @@ private:
     std::unordered_map<uint32_t, DWORD> ids_;
 };
 
+// What the buttons of a look were like.
+struct ButtonCounts {
+    size_t buttons = 0;
+    size_t unreadable = 0;   // their record could not be read
+    size_t ownerless = 0;    // their record names no window that exists
+};
+
 // Every button of one toolbar. Buttons whose record cannot be read, or whose
-// owner window no longer exists, are left out; `unreadable` counts the first.
-// False when the toolbar's process cannot be read at all.
+// owner window no longer exists, are left out and counted. False when the
+// toolbar's process cannot be read at all.
 bool ReadToolbar(ShellToolbar& reader, HWND toolbar, RunningProcesses& processes, WindowProcesses& windows,
-                 NotificationAreaSnapshot& snapshot, size_t& buttons, size_t& unreadable) {
+                 NotificationAreaSnapshot& snapshot, ButtonCounts& counts) {
     if (!reader.Read(toolbar)) return false;
     for (size_t i = 0; i < reader.ButtonCount(); ++i) {
-        ++buttons;
+        ++counts.buttons;
         ShellIconFields record;
         if (!reader.Fields(i, record)) {
-            ++unreadable;
+            ++counts.unreadable;
             continue;
         }
         // An icon whose owner has gone without deleting it is dead: the shell
         // drops it as soon as the mouse passes over it.
         const DWORD ownerId = windows.Of(record.hWnd);
-        if (!ownerId) continue;
+        if (!ownerId) {
+            ++counts.ownerless;
+            continue;
+        }
 
         NotificationAreaIcon icon;
         icon.path = processes.PathOf(ownerId);
@@ -98,19 +108,19 @@ NotificationAreaSnapshot NotificationArea::Read(const std::vector<uint32_t>& win
 
     const AreaWindows area = FindAreaWindows();
     WindowProcesses windowProcesses;
-    size_t buttons = 0, unreadable = 0;
+    ButtonCounts counts;
     bool answered = true;
     const bool toolbarFound = area.toolbar || area.overflowToolbar;
     if (area.tray && toolbarFound) {
-        answered = ReadToolbar(toolbar_, area.toolbar, processes_, windowProcesses, snapshot, buttons, unreadable) &&
-                   ReadToolbar(overflowToolbar_, area.overflowToolbar, processes_, windowProcesses, snapshot, buttons,
-                               unreadable);
+        answered = ReadToolbar(toolbar_, area.toolbar, processes_, windowProcesses, snapshot, counts) &&
+                   ReadToolbar(overflowToolbar_, area.overflowToolbar, processes_, windowProcesses, snapshot, counts);
         snapshot.areaIdentity = (uint64_t(NarrowHandle(area.overflowToolbar)) << 32) | NarrowHandle(area.toolbar);
     }
     // A shell that cannot be opened or does not answer shows nothing of its
     // icons: none may be taken for gone.
     const bool hung = toolbar_.NotAnswering() || overflowToolbar_.NotAnswering();
-    snapshot.state = answered ? AreaStateOf(area.tray != nullptr, toolbarFound, buttons, unreadable)
+    snapshot.state = answered ? AreaStateOf(area.tray != nullptr, toolbarFound, counts.buttons, counts.unreadable,
+                                             counts.ownerless)
                      : hung   ? NotificationAreaState::NotAnswering
                               : NotificationAreaState::Unreadable;
     for (uint32_t window : windows) {

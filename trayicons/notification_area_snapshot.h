@@ -23,6 +23,7 @@ enum class NotificationAreaState {
     NoShell,      // no "Shell_TrayWnd": the shell is not running (or restarting)
     NoToolbar,    // a taskbar without a notification-area toolbar (Windows 11)
     Unreadable,   // toolbar buttons exist, but not one of them could be read
+    NoLiveOwners, // buttons were read, but none names a window that exists
     NotAnswering, // the shell did not answer in time: it is busy or hung
 };
 

@@ -4,8 +4,10 @@ EditionCheck CheckEdition(size_t pointerBytes, bool underWow64) {
     return pointerBytes == 4 && underWow64 ? EditionCheck::NeedsWideEdition : EditionCheck::Fits;
 }
 
-NotificationAreaState AreaStateOf(bool trayFound, bool toolbarFound, size_t buttons, size_t unreadable) {
+NotificationAreaState AreaStateOf(bool trayFound, bool toolbarFound, size_t buttons, size_t unreadable,
+                                  size_t ownerless) {
     if (!trayFound) return NotificationAreaState::NoShell;
     if (!toolbarFound) return NotificationAreaState::NoToolbar;
-    return buttons > 0 && unreadable == buttons ? NotificationAreaState::Unreadable : NotificationAreaState::Read;
+    if (buttons == 0 || unreadable + ownerless < buttons) return NotificationAreaState::Read;
+    return ownerless == 0 ? NotificationAreaState::Unreadable : NotificationAreaState::NoLiveOwners;
 }

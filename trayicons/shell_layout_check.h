@@ -16,6 +16,10 @@ enum class EditionCheck {
 EditionCheck CheckEdition(size_t pointerBytes, bool underWow64);
 
 // What a look found: no taskbar, a taskbar without a toolbar, or toolbars of
-// which `unreadable` of `buttons` buttons could not be read. A toolbar whose
-// every button fails to read is not taken for an empty one.
-NotificationAreaState AreaStateOf(bool trayFound, bool toolbarFound, size_t buttons, size_t unreadable);
+// which `unreadable` of `buttons` buttons could not be read and `ownerless`
+// were read but name no window that exists. A toolbar whose every button
+// fails to read, or names no window, is not taken for an empty one: a wrong
+// record layout reads that way (so would icons of programs that have all
+// ended, which the shell keeps until the mouse passes over them).
+NotificationAreaState AreaStateOf(bool trayFound, bool toolbarFound, size_t buttons, size_t unreadable,
+                                  size_t ownerless);

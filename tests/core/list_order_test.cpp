@@ -88,10 +88,10 @@ TEST_F(ListOrderTest, ArrangingAgainFollowsRecordsThatCameWentOrChanged) {
     order.Arrange(table);
     table.Remove(0);                                        // "beta" goes
     table.Append(Record("C:\\d\\four.exe", "aardvark", 1));
-    table[0].tips = "zulu";                                 // "Delta" changes
+    table[0].tips = "kappa";                                // "Delta" changes
     order.Arrange(table);
     EXPECT_EQ(TipsByRow(order, table),
-              (std::vector<std::string>{"aardvark", "alpha\r\nsecond line", "gamma", "zulu", "\xD6\xD0\xCE\xC4"}));
+              (std::vector<std::string>{"aardvark", "alpha\r\nsecond line", "gamma", "kappa", "\xD6\xD0\xCE\xC4"}));
 
     order.SortBy(ColumnIcon, false);
     order.Arrange(table);
@@ -99,3 +99,16 @@ TEST_F(ListOrderTest, ArrangingAgainFollowsRecordsThatCameWentOrChanged) {
 }
 
 }  // namespace
+
+TEST(ListOrder, NumbersInPathsAndTipsSortByTheirValue) {
+    TrayIconStateTable table;
+    for (const char* tip : {"item 152", "item 258", "item 364", "item 46"})
+        table.Append(Record(std::string("C:\\many\\App") + (tip + 5) + ".exe", tip, 1));
+    for (int column : {int(ColumnPath), int(ColumnTips)}) {
+        ListOrder order;
+        order.SortBy(column, false);
+        order.Arrange(table);
+        EXPECT_EQ(TipsByRow(order, table), (std::vector<std::string>{"item 46", "item 152", "item 258", "item 364"}))
+            << "column " << column;
+    }
+}

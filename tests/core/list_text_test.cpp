@@ -39,3 +39,25 @@ TEST_F(OneLineTextTest, HighBytesOfOneByteCodePagesAreNotControls) {
 }
 
 }  // namespace
+
+TEST_F(OneLineTextTest, ATooLongPathKeepsItsStartAndFileNameAndLeavesOutFoldersBetween) {
+    // One unit of width per byte, so the cases read as lengths.
+    auto bytes = [](const std::string& text) { return int(text.size()); };
+    // Under Wine the code page is the system's: 936 keeps 中 whole, 1252 reads single bytes.
+    const bool doubleByte = textsvc::IsLeadByte(0xD6);
+    struct Case {
+        const char* path;
+        int room;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"C:\\many\\App03.exe", 17, "C:\\many\\App03.exe"},                  // fits: whole
+        {"C:\\Program Files\\many\\App03.exe", 24, "C:\\Program ...\\App03.exe"},
+        {"C:\\Program Files\\many\\App03.exe", 13, "...\\App03.exe"},        // only the name fits
+        {"C:\\Program Files\\many\\App03.exe", 5, "...\\App03.exe"},         // the cell cuts the rest
+        {"App03.exe", 4, "App03.exe"},                                    // no folders to leave out
+        {"C:\\\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4\\App.exe", 16, "C:\\\xD6\xD0...\\App.exe"},   // 中文: whole characters only
+        {"C:\\\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4\\App.exe", 15, doubleByte ? "C:\\...\\App.exe" : "C:\\\xD6...\\App.exe"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ElidePathMiddle(c.path, c.room, bytes), c.shown) << c.path << " in " << c.room;
+}

@@ -195,7 +195,8 @@ TEST(RefreshRules, OwnIconIsNeverListedAndIconsWithoutPathAreNeverAppended) {
 
 TEST(RefreshRules, WithoutAReadableAreaNothingChanges) {
     for (NotificationAreaState state : {NotificationAreaState::NoShell, NotificationAreaState::NoToolbar,
-                                        NotificationAreaState::Unreadable, NotificationAreaState::NotAnswering}) {
+                                        NotificationAreaState::Unreadable, NotificationAreaState::NoLiveOwners,
+                                        NotificationAreaState::NotAnswering}) {
         TrayIconStateTable table;
         table.Append(Record(10, 1, 1));
         table.Append(Record(20, 1, 0, OtherPath));

@@ -140,3 +140,31 @@ TEST(TextServices, TooSmallBufferFailsAndEmptyInputIsAnError) {
 }
 
 }  // namespace
+
+// The order of names with numbers in them, as a table that the system's
+// logical comparison and the portable rule both answer alike.
+TEST(TextServices, LogicalOrderComparesRunsOfDigitsByValueAndIgnoresCase) {
+    struct Case {
+        const char16_t* a;
+        const char16_t* b;
+        int order;   // -1: a first, 0: equal, 1: b first
+    };
+    const Case cases[] = {
+        {u"item 46", u"item 152", -1},
+        {u"item 152", u"item 258", -1},
+        {u"item 9", u"item 10", -1},
+        {u"App3.exe", u"app10.exe", -1},
+        {u"x2y9", u"x2y10", -1},
+        {u"C:\\many\\App03.exe", u"C:\\many\\App12.exe", -1},
+        {u"abc", u"ABD", -1},
+        {u"Same", u"same", 0},
+        {u"item", u"item 1", -1},
+        {u"", u"a", -1},
+        {u"2", u"10", -1},
+    };
+    auto sign = [](int value) { return value < 0 ? -1 : value > 0 ? 1 : 0; };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sign(textsvc::CompareLogical(c.a, c.b)), c.order) << "a=" << std::u16string(c.a).size();
+        EXPECT_EQ(sign(textsvc::CompareLogical(c.b, c.a)), -c.order);
+    }
+}

@@ -299,23 +299,6 @@ TEST_F(Manager, ThePathAndTipsColumnsShareTheWidthTheWindowGives) {
         }
         previous = widths;
     }
-
-    // Maximised, the list fills the window and the columns the list.
-    SendMessageW(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-    ASSERT_TRUE(gui::WaitFor([&] { return IsZoomed(window) != FALSE; }, 3000));
-    ASSERT_TRUE(Settle());
-    RECT client, listRect, listClient;
-    GetClientRect(window, &client);
-    GetWindowRect(list, &listRect);
-    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&listRect), 2);
-    GetClientRect(list, &listClient);
-    EXPECT_EQ(listRect.right, client.right - ListMargin);
-    EXPECT_EQ(listRect.bottom, client.bottom - ListMargin);
-    const std::vector<int> widths = ColumnWidths(list);
-    EXPECT_EQ(std::accumulate(widths.begin(), widths.end(), 0), listClient.right);
-    EXPECT_GT(widths[ColumnPath], previous[ColumnPath]);
-    SendMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
-    EXPECT_TRUE(gui::WaitFor([&] { return !IsZoomed(window); }, 3000));
 }
 
 }  // namespace

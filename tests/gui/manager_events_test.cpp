@@ -280,4 +280,18 @@ TEST_F(ManagerWithUnreadableRecords, SaysThatTheNotificationAreaCouldNotBeRead) 
     EXPECT_EQ(gui::WindowText(notice), L"无法读取通知区域：其中的图标一个也读不出来。");
 }
 
+class ManagerWithWrongOwners : public Manager {
+protected:
+    std::vector<std::wstring> HostOptions() const override { return {L"--wrong-owners"}; }
+};
+
+TEST_F(ManagerWithWrongOwners, SaysThatNoIconCouldBeReadOrAllBelongToEndedPrograms) {
+    traytest::DemoIcons owner;
+    StartOwner(owner, L"\\owner", L"owner.exe", {L"one", L"two"});
+    StartManager(0);
+    HWND notice = GetDlgItem(window, IDC_AREA_NOTICE);
+    ASSERT_TRUE(gui::WaitFor([&] { return IsWindowVisible(notice) != FALSE; }, 5000));
+    EXPECT_EQ(gui::WindowText(notice), L"无法读取通知区域：其中的图标读不出所属的程序，或者都属于已经结束的程序。");
+}
+
 }  // namespace

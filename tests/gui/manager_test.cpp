@@ -111,27 +111,21 @@ TEST_F(Manager, ClosingWithHiddenIconsAsksOnceAboutTheFirst) {
     EXPECT_EQ(traytest::HostButtonCount(), 1) << "the shown demo icon stays; the own icon is removed at exit";
 }
 
-TEST_F(Manager, MaximiseFillsTheScreenWithTheList) {
+TEST_F(Manager, MaximiseAndACaptionDoubleClickLeaveTheSizeAsItIs) {
     StartManager(0);
     RECT before;
     GetWindowRect(window, &before);
-    EXPECT_TRUE(GetWindowLongW(window, GWL_STYLE) & WS_MAXIMIZEBOX) << "offered on the caption and the system menu";
+    EXPECT_TRUE(GetWindowLongW(window, GWL_STYLE) & WS_THICKFRAME) << "resizable by its border";
 
     SendMessageW(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-    EXPECT_TRUE(IsZoomed(window));
-    RECT client, listRect;
-    GetClientRect(window, &client);
-    GetWindowRect(list, &listRect);
-    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&listRect), 2);
-    EXPECT_GT(client.right, before.right - before.left);
-    EXPECT_EQ(listRect.right, client.right - ListMargin) << "the list fills the window";
-    EXPECT_EQ(listRect.bottom, client.bottom - ListMargin);
-
-    SendMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+    // A double-click on the caption asks the system to maximise as well.
+    POINT caption = {(before.left + before.right) / 2, before.top + GetSystemMetrics(SM_CYCAPTION) / 2};
+    SendMessageW(window, WM_NCLBUTTONDBLCLK, HTCAPTION, MAKELPARAM(caption.x, caption.y));
+    ASSERT_TRUE(Settle());
     EXPECT_FALSE(IsZoomed(window));
     RECT after;
     GetWindowRect(window, &after);
-    EXPECT_TRUE(EqualRect(&before, &after)) << "restored to where it was";
+    EXPECT_TRUE(EqualRect(&before, &after)) << "the size is unchanged";
 }
 
 TEST_F(Manager, MinimiseHidesTheWindowAndTheOwnIconBringsItBack) {
