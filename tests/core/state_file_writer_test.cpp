@@ -1,6 +1,7 @@
 #include "trayicons/tray_icon_state.h"
 
 #include "encoding/text_encoding.h"
+#include "platform/file_error.h"
 #include "platform/replace_file.h"
 #include "platform/text_services.h"
 
@@ -227,14 +228,18 @@ TEST_F(ReplaceFileTest, FailureLeavesTheOldFileAsItWas) {
     // A directory where the temporary file must go makes the write fail.
     const std::string blocker = path + ".tmp";
     ASSERT_TRUE(std::filesystem::create_directory(blocker));
-    EXPECT_FALSE(ReplaceFileContents(path, "lost"));
+    unsigned error = 0;
+    EXPECT_FALSE(ReplaceFileContents(path, "lost", &error));
+    EXPECT_EQ(error, filesys::ErrorAccessDenied);
     EXPECT_EQ(ReadFile(path), "precious");
     std::filesystem::remove(blocker);
 }
 
 TEST_F(ReplaceFileTest, DirectoryInPlaceOfTheFileFailsAndLeavesNoTemporary) {
     ASSERT_TRUE(std::filesystem::create_directory(path));
-    EXPECT_FALSE(ReplaceFileContents(path, "data"));
+    unsigned error = 0;
+    EXPECT_FALSE(ReplaceFileContents(path, "data", &error));
+    EXPECT_EQ(error, filesys::ErrorAccessDenied);
     EXPECT_FALSE(std::ifstream(path + ".tmp").good());
     std::filesystem::remove(path);
 }
