@@ -2,10 +2,13 @@
 
 #include "app/own_icon.h"
 #include "app/quillmere_app.h"
+#include "app/state_file_notices.h"
 #include "app/single_instance.h"
 #include "platform/ui_dpi.h"
 #include "platform/ui_placement.h"
 #include "resources/resource.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -23,15 +26,25 @@ constexpr int MinimumHeight = 240;
 #define WM_DPICHANGED 0x02E0
 #endif
 
-// Height of one line of text in `control`'s font.
-int LineHeight(HWND control) {
+// The most lines the notice above the list takes; a longer text is cut.
+constexpr int NoticeMostLines = 3;
+
+// Height of the text of `control` in its font, wrapped to `width`: whole
+// lines, at least one, at most NoticeMostLines.
+int WrappedTextHeight(HWND control, int width) {
+    char text[1024] = {};
+    GetWindowTextA(control, text, sizeof text);
     HDC dc = GetDC(control);
     HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
     TEXTMETRICA metrics = {};
     GetTextMetricsA(dc, &metrics);
+    RECT room = {0, 0, width, 0};
+    DrawTextA(dc, text, -1, &room, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
     SelectObject(dc, old);
     ReleaseDC(control, dc);
-    return metrics.tmHeight + metrics.tmExternalLeading;
+    const int line = metrics.tmHeight + metrics.tmExternalLeading;
+    const int lines = line > 0 ? (room.bottom - room.top + line - 1) / line : 1;
+    return line * std::max(1, std::min(lines, NoticeMostLines));
 }
 
 }  // namespace
@@ -104,7 +117,8 @@ BOOL CTestQuillmereDlg::OnInitDialog() {
     cellTips_.Create(listCtrl.GetSafeHwnd(), [this](int row, int column) { return CellText(row, column); });
     ui::CenterIn(GetSafeHwnd(), ui::StartWorkArea(GetSafeHwnd()));
 
-    table.LoadStateFile();
+    loadNotice_ = LoadNotice(table.LoadStateFile());
+    if (!loadNotice_.empty()) UpdateNotice();
     // The first refresh also adds the own icon; the rows follow when the
     // shell has answered.
     RefreshNow();
@@ -247,10 +261,11 @@ void CTestQuillmereDlg::OnSize() {
     HWND notice = GetDlgItem(IDC_AREA_NOTICE);
     // The notice's own style: the dialog may not be visible yet.
     if (notice && (GetWindowLongA(notice, GWL_STYLE) & WS_VISIBLE)) {
-        // The notice takes one line of its font above the list.
-        const int line = LineHeight(notice);
-        MoveWindow(notice, client.left + margin, top, client.right - client.left - 2 * margin, line, TRUE);
-        top += line + margin / 2;
+        // The notice takes the lines its text needs above the list.
+        const int width = client.right - client.left - 2 * margin;
+        const int height = WrappedTextHeight(notice, width);
+        MoveWindow(notice, client.left + margin, top, width, height, TRUE);
+        top += height + margin / 2;
     }
     listCtrl.MoveWindow(client.left + margin, top, client.right - client.left - 2 * margin,
                         client.bottom - top - margin, true);
@@ -371,12 +386,6 @@ void CTestQuillmereDlg::ShowAreaNotice(NotificationAreaState state) {
     UpdateNotice();
 }
 
-void CTestQuillmereDlg::ShowStateFileNotice(const std::string& text) {
-    if (text == stateFileNotice_) return;
-    stateFileNotice_ = text;
-    UpdateNotice();
-}
-
 void CTestQuillmereDlg::UpdateNotice() {
     std::string text;
     switch (shownAreaState_) {
@@ -397,7 +406,9 @@ void CTestQuillmereDlg::UpdateNotice() {
             text = "通知区域没有响应，列表暂时没有更新。";
             break;
     }
-    if (!stateFileNotice_.empty()) text += (text.empty() ? "" : "  ") + stateFileNotice_;
+    for (const std::string* part : {&loadNotice_, &saveNotice_}) {
+        if (!part->empty()) text += (text.empty() ? "" : "  ") + *part;
+    }
     HWND notice = GetDlgItem(IDC_AREA_NOTICE);
     SetWindowTextA(notice, text.c_str());
     ShowWindow(notice, text.empty() ? SW_HIDE : SW_SHOW);
@@ -409,10 +420,18 @@ void CTestQuillmereDlg::SaveIfChanged() {
 }
 
 bool CTestQuillmereDlg::SaveNow() {
-    const bool saved = table.SaveStateFile();
-    // A failed save is tried again at the next change and at exit.
-    ShowStateFileNotice(saved ? std::string() : std::string("无法写入状态文件 ") + StateFileName + "。");
-    return saved;
+    const StateFileSave save = table.SaveStateFile();
+    // A failed save is said until one succeeds; it is tried again at the
+    // next change and at exit.
+    const std::string notice = SaveNotice(save);
+    // The file the load could not keep aside is kept now: the save says so.
+    const bool keptNow = !save.keptAside.empty() && !loadNotice_.empty();
+    if (keptNow) loadNotice_.clear();
+    if (notice != saveNotice_ || keptNow) {
+        saveNotice_ = notice;
+        UpdateNotice();
+    }
+    return save.written;
 }
 
 void CTestQuillmereDlg::OnClose() {

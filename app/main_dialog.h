@@ -57,7 +57,6 @@ private:
     // The line above the list: what is wrong with the notification area, and
     // what became of the state file.
     void ShowAreaNotice(NotificationAreaState state);
-    void ShowStateFileNotice(const std::string& text);
     void UpdateNotice();
     // Writes the state file when what it holds changed; a failure is said in
     // the line above the list until a save succeeds.
@@ -145,7 +144,10 @@ private:
     // Image list index of each icon handle drawn so far.
     std::unordered_map<uint32_t, int> imageIndexes_;
     NotificationAreaState shownAreaState_ = NotificationAreaState::Read;
-    std::string stateFileNotice_;   // what the line says of the state file, "" when nothing
+    // What the line says of the state file, "" when nothing: what the load
+    // found (for the whole run), and what the last save found.
+    std::string loadNotice_;
+    std::string saveNotice_;
     // Icons of the image list that stand for records whose icon it refused.
     HICON placeholderIcon_;
     UINT taskbarCreatedMessage_;

@@ -159,17 +159,22 @@ bool DocumentFile::ReadRawUnits(void* buffer, int32_t blockBytes) {
     return true;
 }
 
-void DocumentFile::ConvertIntoWorking(const char* sourceEncoding, const void* units, int32_t count,
+bool DocumentFile::ConvertIntoWorking(const char* sourceEncoding, const void* units, int32_t count,
                                       std::string& text) {
     TextConversion conversion(sourceEncoding, units, count);
     const int32_t size = conversion.ConvertText(nullptr, "");
     std::string converted;
     converted.reserve(size_t(size) + size_t(size) / 100);
     converted.resize(size_t(size));
-    if (size > 0 && conversion.ConvertText(&converted[0]) != size) converted.clear();
+    // Nothing from something is a failed conversion (an encoding the system
+    // cannot convert, say), never an empty text: a caller that took it for
+    // the file's text would lose the file.
+    const bool failed = count > 0 && (size <= 0 || conversion.ConvertText(&converted[0]) != size);
+    if (failed) return ReportError(textsvc::ErrorNoUnicodeTranslation);
     text.swap(converted);
     Record(FileEvent::ConvertedTo, int32_t(text.size()), "");
     if (conversion.lossy) Record(FileEvent::ConversionLoss);
+    return true;
 }
 
 bool DocumentFile::ReadDocumentText(std::string& text, int32_t blockBytes) {
@@ -187,16 +192,14 @@ bool DocumentFile::ReadDocumentText(std::string& text, int32_t blockBytes) {
         unitSize = 2;
         std::vector<uint16_t> units(size_t(blockBytes) / 2 + 1);
         if (!ReadRawUnits(units.data(), blockBytes)) return false;
-        ConvertIntoWorking("UTF-16", units.data(), unitCount, text);
-        return true;
+        return ConvertIntoWorking("UTF-16", units.data(), unitCount, text);
     }
     if (EncodingsDiffer("", encoding.c_str())) {
         std::vector<char> bytes(size_t(blockBytes) + 1);
         if (!ReadRawUnits(bytes.data(), blockBytes)) return false;
         // A declared 16- or 32-bit form read as bytes: whole units only.
         const int32_t count = unitCount / SourceUnitBytes(encoding.c_str());
-        ConvertIntoWorking(encoding.c_str(), bytes.data(), count, text);
-        return true;
+        return ConvertIntoWorking(encoding.c_str(), bytes.data(), count, text);
     }
 
     const bool detecting = encoding.empty();
@@ -219,7 +222,7 @@ bool DocumentFile::ReadDocumentText(std::string& text, int32_t blockBytes) {
         }
     }
     if (convert) {
-        ConvertIntoWorking("UTF-8", block.data(), unitCount, text);
+        if (!ConvertIntoWorking("UTF-8", block.data(), unitCount, text)) return false;
     } else {
         text.swap(block);
     }

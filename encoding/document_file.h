@@ -25,7 +25,9 @@ struct DocumentFile {
     // byte-order mark or the declared encoding, and positions after the mark.
     bool OpenDocumentFile(const char* path, DeclaredEncodingReader declaredEncoding);
     // Reads `blockBytes` (at most the rest of the file) into `text` in the
-    // working encoding. The text is left as it was when the read fails.
+    // working encoding. The text is left as it was when the read fails, and a
+    // conversion that gives nothing from units read fails (a FileError of
+    // ErrorNoUnicodeTranslation).
     bool ReadDocumentText(std::string& text, int32_t blockBytes);
     // Records a FileError for the system's last file error. Always false.
     bool ReportFileError();
@@ -46,5 +48,5 @@ private:
     bool ReadRawUnits(void* buffer, int32_t blockBytes);
     bool ReportError(unsigned errorNumber);
     void Record(FileEvent event, int32_t number = -1, std::string text = std::string());
-    void ConvertIntoWorking(const char* sourceEncoding, const void* units, int32_t count, std::string& text);
+    bool ConvertIntoWorking(const char* sourceEncoding, const void* units, int32_t count, std::string& text);
 };

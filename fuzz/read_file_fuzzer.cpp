@@ -43,7 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         textsvc::SetAnsiCodePage(codePage);
         std::string text, log;
         DocumentFlags flags = 0;
-        if (!ReadTextFile(file.path.c_str(), text, &log, &flags)) FuzzFail("an existing file was not read");
+        // An existing file is always read; only its conversion may fail, and
+        // then no text stands for it.
+        if (!ReadTextFile(file.path.c_str(), text, &log, &flags) &&
+            (log.find(" n=\"1113\"/>") == std::string::npos || !text.empty()))
+            FuzzFail("an existing file was not read");
         CXmlDocument doc;
         doc.LoadFromFile(file.path.c_str());
         if (doc.Text() != text) FuzzFail("LoadFromFile read other text than ReadTextFile");

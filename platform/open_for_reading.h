@@ -1,5 +1,6 @@
-// Opening a file for binary reading the way the Windows runtime does: a
-// directory is no file and is refused (access denied), on every system.
+// Opening a file for binary reading the way the Windows runtime does, on
+// every system: a directory is no file and is refused (access denied), and a
+// file another program holds without sharing is refused (sharing violation).
 #pragma once
 
 #include <cstdio>

@@ -438,12 +438,16 @@ std::string SystemErrorText(unsigned errorNumber) {
         case 4: return "The system cannot open the file.";
         case 6: return "The handle is invalid.";
         case 8: return "Not enough memory resources are available to process this command.";
+        case 17: return "The system cannot move the file to a different disk drive.";
         case 32: return "The process cannot access the file because it is being used by another process.";
+        case 33: return "The process cannot access the file because another process has locked a portion of the file.";
         case 31: return "A device attached to the system is not functioning.";
         case 38: return "Reached the end of the file.";
+        case 80: return "The file exists.";
         case 87: return "The parameter is incorrect.";
         case 112: return "There is not enough space on the disk.";
         case 122: return "The data area passed to a system call is too small.";
+        case 183: return "Cannot create a file when that file already exists.";
         case 206: return "The filename or extension is too long.";
         case 223: return "The file size exceeds the limit allowed and cannot be saved.";
         case 1113: return "No mapping for the Unicode character exists in the target multi-byte code page.";

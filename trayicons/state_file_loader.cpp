@@ -1,9 +1,14 @@
 // Reading the state file back at start: one record per saved icon, in file
-// order, with its saved visibility.
+// order, with its saved visibility; and what becomes of a file that could not
+// be read, or only after repairs.
 #include "trayicons/tray_icon_state.h"
 
+#include "platform/file_error.h"
+#include "trayicons/state_file_keeping.h"
+#include "trayicons/state_file_text.h"
 #include "xml/xml_document.h"
 
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 
@@ -38,30 +43,114 @@ uint32_t ReadHexField(const std::string& text) {
     return uint32_t(value);
 }
 
-// Appends a record for each "TrayIconState" at the current level, from the
-// current element on.
-void ReadRecords(CXmlDocument& document, TrayIconStateTable& table) {
-    while (document.FindElement("TrayIconState")) {
-        TrayIconState state;
-        document.EnterElement();
-        // A missing child reads the text of whichever element is current.
-        document.FindElement("path");
-        state.path = document.GetElementText();
-        document.FindElement("tips");
-        state.tips = document.GetElementText();
-        document.FindElement("bShow");
-        state.bShow = document.GetElementText() == "True" ? 1 : 0;
-        document.FindElement("hWnd");
-        state.hWnd = ReadHexField(document.GetElementText());
-        document.FindElement("hIcon");
-        state.hIcon = ReadHexField(document.GetElementText());
-        document.FindElement("uID");
-        state.uID = ReadHexField(document.GetElementText());
-        document.FindElement("uCallbackMessage");
-        state.uCallbackMessage = ReadHexField(document.GetElementText());
-        document.LeaveElement();
-        table.Append(state);
+// The seven fields of a record, by the names of their elements.
+enum Field { Path, Tips, BShow, HWnd, HIcon, UId, UCallbackMessage, FieldCount };
+const char* const FieldNames[FieldCount] = {"path", "tips", "bShow", "hWnd", "hIcon", "uID", "uCallbackMessage"};
+
+int FieldOf(const std::string& name) {
+    for (int field = 0; field < FieldCount; ++field)
+        if (name.size() == std::strlen(FieldNames[field]) && name == FieldNames[field]) return field;
+    return -1;
+}
+
+void SetField(TrayIconState& state, int field, const std::string& text) {
+    switch (field) {
+        case Path: state.path = text; break;
+        case Tips: state.tips = text; break;
+        case BShow: state.bShow = text == "True" ? 1 : 0; break;
+        case HWnd: state.hWnd = ReadHexField(text); break;
+        case HIcon: state.hIcon = ReadHexField(text); break;
+        case UId: state.uID = ReadHexField(text); break;
+        case UCallbackMessage: state.uCallbackMessage = ReadHexField(text); break;
     }
+}
+
+// The text of an element that the file's end cut inside its end tag
+// ("0x00000400</uCallbackMess"): whole, since its end tag had begun. Cut
+// anywhere before, the text is not known to be whole: "", as if missing.
+std::string TextBeforeCutEndTag(const CXmlDocument& document, const std::string& text, const std::string& name) {
+    const ElementRecord element = document.Record(document.CurrentElement());
+    const size_t contentStart = size_t(element.start) + size_t(element.StartTagLength());
+    const size_t endTag = text.find('<', contentStart);
+    if (endTag == std::string::npos) return std::string();
+    const std::string closing = "</" + name + ">";
+    const size_t rest = text.size() - endTag;
+    if (rest >= closing.size() || text.compare(endTag, rest, closing, 0, rest) != 0) return std::string();
+    return CXmlDocument::DecodeText(document.Flags(), text.data() + contentStart, int32_t(endTag - contentStart));
+}
+
+// One record's fields, each taken from the first element of its name
+// wherever it stands; a field without one stays 0 or empty.
+class RecordFields {
+public:
+    // Takes the current element when it is a field not taken yet.
+    void Take(const CXmlDocument& document, const std::string& text, const std::string& name) {
+        const int field = FieldOf(name);
+        if (field < 0 || (taken_ & (1u << field))) return;
+        taken_ |= 1u << field;
+        SetField(state_, field, document.CurrentElementIsUnended() ? TextBeforeCutEndTag(document, text, name)
+                                                                   : document.GetElementText());
+    }
+    void AppendTo(TrayIconStateTable& table) {
+        table.Append(state_);
+        *this = RecordFields();
+    }
+
+private:
+    TrayIconState state_;
+    unsigned taken_ = 0;
+};
+
+const char* const RecordName = "TrayIconState";
+
+// Appends a record for each "TrayIconState" at the current level, from the
+// current element on. A record cut short has no children: the parse places
+// what it held after it, on its level, so the fields that follow it up to
+// the next record are its own.
+void ReadRecords(CXmlDocument& document, const std::string& text, TrayIconStateTable& table) {
+    RecordFields fields;
+    bool cutRecordOpen = false;
+    while (document.FindElement(nullptr)) {
+        const std::string name = document.GetElementName(document.CurrentElement());
+        if (name != RecordName) {
+            if (cutRecordOpen) fields.Take(document, text, name);
+            continue;
+        }
+        if (cutRecordOpen) fields.AppendTo(table);
+        cutRecordOpen = document.CurrentElementIsUnended();
+        if (cutRecordOpen) continue;
+        document.EnterElement();
+        while (document.FindElement(nullptr))
+            fields.Take(document, text, document.GetElementName(document.CurrentElement()));
+        document.LeaveElement();
+        fields.AppendTo(table);
+    }
+    if (cutRecordOpen) fields.AppendTo(table);
+}
+
+// The records of "TrayIconStates" in a text read. A text that holds data but
+// no such element makes the file unreadable.
+void ReadRecordList(const StateFileText& file, StateFileLoad& load, TrayIconStateTable& table) {
+    CXmlDocument document;
+    const bool wellFormed = document.SetDocumentText(file.text.c_str());
+    if (!document.FindElement("TrayIconStates")) {
+        if (file.holdsData) {
+            load.outcome = StateFileLoad::Outcome::Unreadable;
+            load.cause = StateFileLoad::Cause::NoRecordList;
+        }
+        return;
+    }
+    // A file cut short leaves "TrayIconStates" without its end tag, and the
+    // parse then places the records it held after it, at the top level. They
+    // are read there too, so a truncated file keeps every record before the cut.
+    const bool unended = document.CurrentElementIsUnended();
+    document.EnterElement();
+    ReadRecords(document, file.text, table);
+    if (unended) {
+        document.LeaveElement();
+        ReadRecords(document, file.text, table);
+    }
+    if (!wellFormed && load.cause == StateFileLoad::Cause::None) load.cause = StateFileLoad::Cause::Repaired;
 }
 
 // What makes two records the same icon.
@@ -115,24 +204,33 @@ void TrayIconStateTable::MergeIdenticalRecords() {
     states.erase(states.begin() + std::ptrdiff_t(kept), states.end());
 }
 
-void TrayIconStateTable::LoadStateFile() {
+StateFileLoad TrayIconStateTable::LoadStateFile(const LockedFileWait& wait) {
     Empty();
-    CXmlDocument document;
-    document.LoadFromFile(StateFileName);   // a missing or bad file leaves no elements
-    const bool found = document.FindElement("TrayIconStates");
-    // A file cut short leaves "TrayIconStates" without its end tag, and the
-    // parse then places the records it held after it, at the top level. They
-    // are read there too, so a truncated file keeps every record before the cut.
-    const bool unended = found && document.CurrentElementIsUnended();
-    document.EnterElement();
-    ReadRecords(document, *this);
-    if (unended) {
-        document.LeaveElement();
-        ReadRecords(document, *this);
+    keepBeforeSave_ = StateFileKeeping::Nothing;
+    StateFileText file = ReadStateFileText(StateFileName, wait);
+    StateFileLoad load;
+    load.outcome = file.outcome;
+    load.cause = file.cause;
+    load.reason = std::move(file.reason);
+    if (file.outcome == StateFileLoad::Outcome::Missing) return load;
+    if (file.outcome == StateFileLoad::Outcome::Read) {
+        ReadRecordList(file, load, *this);
+        // A file may hold one icon more than once (a run that saved it twice,
+        // or an edit by hand); it comes back as one record.
+        MergeIdenticalRecords();
     }
-    // A file may hold one icon more than once (a run that saved it twice, or
-    // an edit by hand); it comes back as one record.
-    MergeIdenticalRecords();
     // The file holds what was just read.
     unsavedChange_ = false;
+
+    // Nothing replaces the file before it is kept: now, or by the next save.
+    const StateFileKeeping keeping = load.outcome == StateFileLoad::Outcome::Unreadable ? StateFileKeeping::MoveAside
+                                     : load.NotClean()                                 ? StateFileKeeping::CopyAside
+                                                                                       : StateFileKeeping::Nothing;
+    const filesys::KeptFile kept = KeepStateFile(keeping);
+    load.keptAside = kept.path;
+    if (kept.error != 0) {
+        keepBeforeSave_ = keeping;
+        if (load.reason.empty()) load.reason = filesys::FileErrorText(kept.error);
+    }
+    return load;
 }

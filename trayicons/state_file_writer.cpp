@@ -1,10 +1,12 @@
 // The state file: every record, hidden ones included, as a small XML text in
-// the ANSI code page, written at exit.
+// the ANSI code page.
 #include "trayicons/tray_icon_state.h"
 
 #include "encoding/text_encoding.h"
+#include "platform/file_error.h"
 #include "platform/replace_file.h"
 #include "platform/text_services.h"
+#include "trayicons/state_file_keeping.h"
 
 #include <cstring>
 #include <vector>
@@ -196,6 +198,18 @@ std::string FormatStateFile(const TrayIconStateTable& table) {
     return out;
 }
 
-bool TrayIconStateTable::SaveStateFile() {
-    return ReplaceFileContents(StateFileName, FormatStateFile(*this));
+StateFileSave TrayIconStateTable::SaveStateFile() {
+    StateFileSave save;
+    // The file the load could not keep aside is kept first, or not replaced.
+    const filesys::KeptFile kept = KeepStateFile(keepBeforeSave_);
+    if (kept.error != 0) {
+        save.reason = filesys::FileErrorText(kept.error);
+        return save;
+    }
+    keepBeforeSave_ = StateFileKeeping::Nothing;
+    save.keptAside = kept.path;
+    unsigned error = 0;
+    save.written = ReplaceFileContents(StateFileName, FormatStateFile(*this), &error);
+    if (!save.written) save.reason = filesys::FileErrorText(error);
+    return save;
 }

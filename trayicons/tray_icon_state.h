@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "trayicons/notification_area_snapshot.h"
+#include "trayicons/state_file_results.h"
 
 // One icon of the notification area. Handles are the 32-bit values the shell
 // gives; they are never dereferenced here.
@@ -120,10 +121,13 @@ public:
     bool TakeUnsavedChange();
 
     // ---- The state file ----------------------------------------------------
-    // Writes the state file; false when it could not be written completely, in
-    // which case the file of the previous run is left as it was.
-    bool SaveStateFile();
-    void LoadStateFile();
+    // Writes the state file completely, then puts it in the place of the old
+    // one; when it could not, the old one is left as it was.
+    StateFileSave SaveStateFile();
+    // Empties the table and reads the state file's records into it. A file
+    // that gives no records is moved aside, and one read only after repairs
+    // or a loss is copied aside, before any save replaces it.
+    StateFileLoad LoadStateFile(const LockedFileWait& wait = LockedFileWait());
 
     std::vector<TrayIconState> states;
     std::vector<std::string> processPaths;
@@ -134,6 +138,7 @@ private:
     bool unsavedChange_ = false;
     uint64_t knownArea_ = 0;         // areaIdentity of the last snapshot read
     int restartRefreshesLeft_ = 0;   // refreshes owners still get to add their icons back
+    StateFileKeeping keepBeforeSave_ = StateFileKeeping::Nothing;
 };
 
 // Handles travel as the 32-bit values a 32-bit shell gives. Handing one back to

@@ -47,6 +47,7 @@ struct FileCase {
     std::string log;
     std::string text;
     DocumentFlags flags;
+    bool read = true;
 };
 
 TEST(ReadTextFile, EveryKindOfFile) {
@@ -104,10 +105,12 @@ TEST(ReadTextFile, EveryKindOfFile) {
          "<read encoding=\"\" length=\"5\"/><utf8_detection/>", " \xC4\xE3\xBA\xC3", 0},
         {"unlisted declaration", "<?xml version=\"1.0\" encoding=\"x-none\"?><a/>",
          "<read encoding=\"x-none\" length=\"43\"/>", "<?xml version=\"1.0\" encoding=\"x-none\"?><a/>", 0},
+        // Encodings with no conversion into the working one here: the read
+        // fails instead of giving an empty text for a file that holds some.
         {"declared UTF-32", "<?xml version=\"1.0\" encoding=\"UTF-32\"?><a/>",
-         "<read encoding=\"UTF-32\" length=\"43\"/><converted_to encoding=\"\" length=\"0\"/>", "", 0},
+         "<read encoding=\"UTF-32\" length=\"43\"/>" + FileErrorEntry(1113), "", 0, false},
         {"declared UTF-16BE without a mark", "<?xml version=\"1.0\" encoding=\"utf-16be\"?><a/>",
-         "<read encoding=\"utf-16be\" length=\"45\"/><converted_to encoding=\"\" length=\"0\"/>", "", 0},
+         "<read encoding=\"utf-16be\" length=\"45\"/>" + FileErrorEntry(1113), "", 0, false},
     };
     TempDir dir;
     for (const FileCase& c : cases) {
@@ -115,7 +118,7 @@ TEST(ReadTextFile, EveryKindOfFile) {
         std::string text = "old text";
         std::string log = "old log";
         DocumentFlags flags = IgnoreNameCase;
-        EXPECT_TRUE(ReadTextFile(path.c_str(), text, &log, &flags)) << c.what;
+        EXPECT_EQ(ReadTextFile(path.c_str(), text, &log, &flags), c.read) << c.what;
         EXPECT_EQ(log, c.log) << c.what;
         EXPECT_EQ(text, c.text) << c.what;
         EXPECT_EQ(flags, c.flags | IgnoreNameCase) << c.what;

@@ -4,6 +4,7 @@
 
 #include "encoding/text_encoding.h"
 #include "platform/text_services.h"
+#include "state_file_samples.h"
 #include "temp_dir.h"
 #include "xml/declared_encoding.h"
 #include "xml/xml_document.h"
@@ -11,59 +12,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
+using namespace statefiles;
+
 bool Ansi936() { return textsvc::AnsiCodePage() == 936; }
-
-const char* const Head = "<?xml version=\"1.0\" encoding=\"GB2312\" standalone=\"yes\"?>\r\n";
-
-TrayIconState Record(const std::string& path, const std::string& tips, int32_t show, uint32_t hWnd,
-                     uint32_t hIcon = 0x10, uint32_t uID = 1, uint32_t message = 0x400) {
-    TrayIconState state;
-    state.path = path;
-    state.tips = tips;
-    state.bShow = show;
-    state.hWnd = hWnd;
-    state.hIcon = hIcon;
-    state.uID = uID;
-    state.uCallbackMessage = message;
-    return state;
-}
-
-std::string RecordText(const std::string& hWndText, const std::string& bShowText = "True",
-                       const std::string& path = "C:\\a.exe") {
-    return "  <TrayIconState>\r\n    <path>" + path + "</path>\r\n    <tips>tip</tips>\r\n    <bShow>" + bShowText +
-           "</bShow>\r\n    <hWnd>" + hWndText +
-           "</hWnd>\r\n    <hIcon>0x00000010</hIcon>\r\n    <uID>0x00000001</uID>\r\n"
-           "    <uCallbackMessage>0x00000400</uCallbackMessage>\r\n  </TrayIconState>\r\n";
-}
-
-std::string StateFile(const std::string& records) {
-    return std::string(Head) + "<TrayIconStates>\r\n" + records + "</TrayIconStates>\r\n";
-}
-
-void ExpectSameRecord(const TrayIconState& actual, const TrayIconState& expected) {
-    EXPECT_EQ(actual.path, expected.path);
-    EXPECT_EQ(actual.tips, expected.tips);
-    EXPECT_EQ(actual.bShow, expected.bShow);
-    EXPECT_EQ(actual.hWnd, expected.hWnd);
-    EXPECT_EQ(actual.hIcon, expected.hIcon);
-    EXPECT_EQ(actual.uID, expected.uID);
-    EXPECT_EQ(actual.uCallbackMessage, expected.uCallbackMessage);
-}
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 // Code page switches are native only; under Windows the system's code page
 // stays and a case that needs another one is skipped.
@@ -87,18 +44,6 @@ class StateFileLoader : public ::testing::Test {
 protected:
     TempDir dir{true};   // the state file lives in the working directory
 };
-
-TEST_F(StateFileLoader, MissingFileOrNoRecordGivesAnEmptyTable) {
-    TrayIconStateTable table;
-    table.Append(Record("C:\\old.exe", "old", 1, 1));
-    table.LoadStateFile();
-    EXPECT_EQ(table.Count(), 0u);
-
-    Load(dir, std::string(Head) + "<TrayIconStates>\r\n</TrayIconStates>\r\n", table);
-    EXPECT_EQ(table.Count(), 0u);
-    Load(dir, std::string(Head) + "<Other>" + RecordText("0x1") + "</Other>", table);
-    EXPECT_EQ(table.Count(), 0u);
-}
 
 TEST_F(StateFileLoader, FieldConversions) {
     struct Case { std::string hWndText; std::string bShowText; uint32_t hWnd; int32_t bShow; };
@@ -133,21 +78,6 @@ TEST_F(StateFileLoader, TextsAreDecodedAndOnlyDirectChildrenAreRecords) {
     ASSERT_EQ(table.Count(), 2u);   // equal entries give one record
     EXPECT_EQ(table[0].path, "C:\\A&B\\x<>.exe");
     EXPECT_EQ(table[1].hWnd, 4u);
-}
-
-TEST_F(StateFileLoader, MissingChildrenTakeWhatIsCurrent) {
-    TrayIconStateTable table;
-    Load(dir,
-         StateFile("<TrayIconState><tips>only tips</tips><hIcon>0x22</hIcon></TrayIconState>" + RecordText("0x5")),
-         table);
-    ASSERT_EQ(table.Count(), 2u);
-    EXPECT_EQ(table[0].path, "");
-    EXPECT_EQ(table[0].tips, "only tips");
-    EXPECT_EQ(table[0].bShow, 0);
-    EXPECT_EQ(table[0].hWnd, 0u);       // "only tips" holds no hexadecimal number
-    EXPECT_EQ(table[0].hIcon, 0x22u);
-    EXPECT_EQ(table[0].uID, 0x22u);     // hIcon is still current
-    EXPECT_EQ(table[1].hWnd, 5u);
 }
 
 // The file as every version has written it on code page 936: this record, in
@@ -441,12 +371,6 @@ TEST(StateFileMerge, SurvivorsKeepTheirOrderFieldsAndIds) {
     ASSERT_EQ(distinct.Count(), 2u);
     EXPECT_EQ(distinct[0].bShow, 0);
     EXPECT_EQ(distinct[1].bShow, 1);
-}
-
-std::string Utf16Le(const std::string& ascii) {
-    std::string out;
-    for (char c : ascii) out += std::string{c, '\0'};
-    return out;
 }
 
 TEST_F(StateFileLoader, Utf16FilesAndContradictingMarks) {

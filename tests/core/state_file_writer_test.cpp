@@ -1,8 +1,10 @@
 #include "trayicons/tray_icon_state.h"
 
 #include "encoding/text_encoding.h"
+#include "platform/file_error.h"
 #include "platform/replace_file.h"
 #include "platform/text_services.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -227,16 +229,41 @@ TEST_F(ReplaceFileTest, FailureLeavesTheOldFileAsItWas) {
     // A directory where the temporary file must go makes the write fail.
     const std::string blocker = path + ".tmp";
     ASSERT_TRUE(std::filesystem::create_directory(blocker));
-    EXPECT_FALSE(ReplaceFileContents(path, "lost"));
+    unsigned error = 0;
+    EXPECT_FALSE(ReplaceFileContents(path, "lost", &error));
+    EXPECT_EQ(error, filesys::ErrorAccessDenied);
     EXPECT_EQ(ReadFile(path), "precious");
     std::filesystem::remove(blocker);
 }
 
 TEST_F(ReplaceFileTest, DirectoryInPlaceOfTheFileFailsAndLeavesNoTemporary) {
     ASSERT_TRUE(std::filesystem::create_directory(path));
-    EXPECT_FALSE(ReplaceFileContents(path, "data"));
+    unsigned error = 0;
+    EXPECT_FALSE(ReplaceFileContents(path, "data", &error));
+    EXPECT_EQ(error, filesys::ErrorAccessDenied);
     EXPECT_FALSE(std::ifstream(path + ".tmp").good());
     std::filesystem::remove(path);
+}
+
+// A save that fails says why in the system's words, and tells nothing kept.
+TEST(StateFileSave, ReportsWhetherItWroteAndWhyNot) {
+    TempDir dir(true);
+    TrayIconStateTable table;
+    table.Append(WithTips("tip"));
+    ASSERT_TRUE(std::filesystem::create_directory(std::string(StateFileName) + ".tmp"));
+    const StateFileSave failed = table.SaveStateFile();
+    EXPECT_FALSE(failed.written);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(failed.reason, filesys::FileErrorText(filesys::ErrorAccessDenied));
+    EXPECT_NE(failed.reason, "");
+    EXPECT_EQ(failed.keptAside, "");
+    EXPECT_FALSE(std::filesystem::exists(StateFileName));
+
+    std::filesystem::remove(std::string(StateFileName) + ".tmp");
+    const StateFileSave saved = table.SaveStateFile();
+    EXPECT_TRUE(saved.written);
+    EXPECT_EQ(saved.reason, "");
+    EXPECT_EQ(ReadFile(StateFileName), FormatStateFile(table));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // stops answering, a shell that refuses the program's own icon at first.
 // Nothing the user hid may be lost, and the window must keep answering.
 #include "manager_fixture.h"
+#include "saved_state.h"
 
 #include <chrono>
 
@@ -65,6 +66,41 @@ TEST_F(Manager, AShellThatStopsAnsweringFreezesNeitherTheWindowNorTheIcons) {
     EXPECT_EQ(Rows(), before) << "the rows are those of before";
     EXPECT_EQ(CountLines(host.Log(), "delete", owner.Window32(), 1), 0u) << "nothing was hidden unasked";
     EXPECT_EQ(traytest::HostButtonCount(), 3) << "the host lives, every icon in place";
+}
+
+TEST_F(Manager, AStateFileHeldByAnotherProgramAtStartIsKeptAsItWasAndNamed) {
+    traytest::DemoIcons owner;
+    StartOwner(owner, L"\\owner", L"owner.exe", {L"one"});
+    // An earlier run's file: an icon hidden while its program is away.
+    TrayIconStateTable earlier;
+    earlier.Append(savedstate::HiddenRecord("C:\\nowhere\\gone.exe", savedstate::GoneWindow, 1, "gone"));
+    const std::wstring file = savedstate::StateFilePath(folder);
+    ASSERT_TRUE(savedstate::WriteStateFile(file, earlier));
+    const std::string original = traytest::ReadWholeFile(file);
+    HANDLE held = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+    StartManager(1);   // the file could not be read: only the live icon
+    HWND notice = GetDlgItem(window, IDC_AREA_NOTICE);
+    ASSERT_TRUE(gui::WaitFor([&] { return IsWindowVisible(notice) != FALSE; }, 5000));
+    EXPECT_NE(gui::WindowText(notice).find(L"状态文件 Quillmere.xml 无法读取"), std::wstring::npos)
+        << traytest::Narrow(gui::WindowText(notice));
+    gui::SaveScreenshot(window, gui::ScreenshotFolder() + L"\\state_file_held.png");
+    DoubleClickRow(0);   // a change while the file is held: nothing replaces it
+    ASSERT_TRUE(WaitForState(0, "隐藏"));
+
+    CloseHandle(held);
+    DoubleClickRow(0);   // the next change moves it aside, then saves
+    ASSERT_TRUE(WaitForState(0, "显示"));
+    ASSERT_TRUE(gui::WaitFor([&] { return gui::WindowText(notice).find(L"已保留为") != std::wstring::npos; }, 5000))
+        << traytest::Narrow(gui::WindowText(notice));
+    gui::SaveScreenshot(window, gui::ScreenshotFolder() + L"\\state_file_kept.png");
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((file + L".unreadable-*").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE) << "the held file was kept aside";
+    FindClose(search);
+    EXPECT_EQ(traytest::ReadWholeFile(folder + L"\\" + found.cFileName), original) << "byte for byte";
+    EXPECT_NE(traytest::ReadWholeFile(file).find("<tips>one</tips>"), std::string::npos) << "this run's records";
 }
 
 class ManagerWithARefusingShell : public Manager {

@@ -1,0 +1,59 @@
+#include "app/state_file_notices.h"
+
+#include "trayicons/tray_icon_state.h"
+
+namespace {
+
+// A system text as a clause inside our sentence: without its closing stop.
+std::string Clause(std::string text) {
+    for (const char* stop : {"\xA1\xA3", "."}) {   // 。 in code page 936, and .
+        const size_t length = std::char_traits<char>::length(stop);
+        while (text.size() >= length && text.compare(text.size() - length, length, stop) == 0)
+            text.resize(text.size() - length);
+    }
+    return text;
+}
+
+// Why the file could not be used, in a few words, for causes the system
+// gives no text of its own.
+std::string CauseText(const StateFileLoad& load) {
+    if (!load.reason.empty()) return Clause(load.reason);
+    switch (load.cause) {
+        case StateFileLoad::Cause::Locked: return "文件被其他程序占用";
+        case StateFileLoad::Cause::NotOpened: return "无法打开";
+        case StateFileLoad::Cause::ConversionFailed: return "无法转换它的编码";
+        case StateFileLoad::Cause::NoRecordList: return "其中没有图标记录";
+        case StateFileLoad::Cause::Repaired: return "文件不完整或有错误，已修复后读取";
+        case StateFileLoad::Cause::ConversionLoss: return "有些字符无法转换";
+        case StateFileLoad::Cause::EncodingDoubt: return "文件的编码与它的声明不符";
+        case StateFileLoad::Cause::None: break;
+    }
+    return std::string();
+}
+
+}  // namespace
+
+std::string LoadNotice(const StateFileLoad& load) {
+    const std::string file = std::string("状态文件 ") + StateFileName;
+    if (load.outcome == StateFileLoad::Outcome::Unreadable) {
+        if (load.keptAside.empty())
+            return file + " 无法读取（" + CauseText(load) + "），在能把它移开保存之前不会覆盖它。";
+        return file + " 无法读取（" + CauseText(load) + "），已原样保留为 " + load.keptAside + "，列表从空白开始。";
+    }
+    if (load.NotClean()) {
+        if (load.keptAside.empty())
+            return file + " 读取时有问题（" + CauseText(load) + "），在能保留原文件之前不会覆盖它。";
+        return file + " 读取时有问题（" + CauseText(load) + "），原文件已保留为 " + load.keptAside + "。";
+    }
+    return std::string();
+}
+
+std::string SaveNotice(const StateFileSave& save) {
+    if (!save.written) {
+        return std::string("无法写入状态文件 ") + StateFileName + "（" +
+               (save.reason.empty() ? std::string("原因不明") : Clause(save.reason)) + "），下次改动时会再试。";
+    }
+    if (!save.keptAside.empty())
+        return std::string("状态文件 ") + StateFileName + " 原来的内容已保留为 " + save.keptAside + "。";
+    return std::string();
+}

@@ -1,0 +1,12 @@
+// What the line above the list says about the state file: a file kept aside
+// at start, a save that failed. Texts in the ANSI code page.
+#pragma once
+
+#include <string>
+
+#include "trayicons/state_file_results.h"
+
+// "" when the load needs no word: the file was missing or read cleanly.
+std::string LoadNotice(const StateFileLoad& load);
+// "" when the save wrote the file and kept nothing aside.
+std::string SaveNotice(const StateFileSave& save);

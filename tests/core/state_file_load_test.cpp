@@ -1,0 +1,288 @@
+// What a load makes of every kind of state file: the outcome, the records the
+// table holds, and what becomes of the file. A file that gives no records is
+// moved aside and one read only after repairs or a loss is copied aside,
+// never replacing a file kept earlier; nothing is replaced before it is kept.
+#include "trayicons/tray_icon_state.h"
+
+#include "held_file.h"
+#include "platform/file_error.h"
+#include "platform/text_services.h"
+#include "state_file_samples.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace statefiles;
+using Outcome = StateFileLoad::Outcome;
+using Cause = StateFileLoad::Cause;
+
+bool Ansi936() { return textsvc::AnsiCodePage() == 936; }
+
+// Another program's hold on the file while the load runs.
+enum class Hold { None, ReleasedAtFirstPause, Throughout };
+// What the folder holds afterwards beside the state file.
+enum class Kept { Nothing, Moved, Copied };
+
+struct LoadCase {
+    std::string what;
+    std::optional<std::string> bytes;   // no value: no file
+    Outcome outcome;
+    Cause cause;
+    Kept kept;
+    std::vector<TrayIconState> records;
+    Hold hold = Hold::None;
+};
+
+const TrayIconState First = Record("C:\\first.exe", "first tip", 0, 0x10001, 0x20001, 7, 0x8001);
+const TrayIconState Second = Record("C:\\second.exe", "second tip", 1, 0x10002, 0x20002, 8, 0x8002);
+
+// The state file the program writes for the two records.
+std::string Written() {
+    TrayIconStateTable table;
+    table.Append(First);
+    table.Append(Second);
+    return FormatStateFile(table);
+}
+
+// `file` without the line of `field` in its first record.
+std::string WithoutField(const std::string& file, const std::string& field) {
+    const size_t start = file.rfind("\r\n", file.find("<" + field + ">")) + 2;
+    return file.substr(0, start) + file.substr(file.find("\r\n", start) + 2);
+}
+
+// `file` with the children of its first record in the reverse order.
+std::string FirstRecordReversed(const std::string& file) {
+    const size_t open = file.find("<TrayIconState>") + 17;
+    const size_t close = file.find("  </TrayIconState>");
+    std::vector<std::string> lines;
+    for (size_t at = open; at < close;) {
+        const size_t end = file.find("\r\n", at) + 2;
+        lines.insert(lines.begin(), file.substr(at, end - at));
+        at = end;
+    }
+    std::string reversed;
+    for (const std::string& line : lines) reversed += line;
+    return file.substr(0, open) + reversed + file.substr(close);
+}
+
+TrayIconState WithoutValue(TrayIconState state, const std::string& field) {
+    if (field == "path") state.path.clear();
+    if (field == "tips") state.tips.clear();
+    if (field == "bShow") state.bShow = 0;
+    if (field == "hWnd") state.hWnd = 0;
+    if (field == "hIcon") state.hIcon = 0;
+    if (field == "uID") state.uID = 0;
+    if (field == "uCallbackMessage") state.uCallbackMessage = 0;
+    return state;
+}
+
+std::string RandomBytes(size_t count) {
+    std::mt19937 random(20);
+    std::string bytes(count, '\0');
+    for (char& b : bytes) b = char(random());
+    return bytes;
+}
+
+std::vector<LoadCase> LoadCases() {
+    const std::string written = Written();
+    const std::string withRecords = RecordText("0x1") + RecordText("0x2");
+    const TrayIconState plain1 = Record("C:\\a.exe", "tip", 1, 1);
+    const TrayIconState plain2 = Record("C:\\a.exe", "tip", 1, 2);
+    auto declaring = [&](const std::string& encoding, const std::string& tips) {
+        return "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>\r\n<TrayIconStates>\r\n" +
+               "<TrayIconState><path>C:\\a.exe</path><tips>" + tips +
+               "</tips><hWnd>0x1</hWnd></TrayIconState>\r\n</TrayIconStates>\r\n";
+    };
+    const std::string utf8Chinese = "\xE4\xB8\xAD\xE6\x96\x87";   // 中文 in UTF-8
+    const std::string gbkChinese = "\xD6\xD0\xCE\xC4";               // 中文 in GBK
+
+    std::vector<LoadCase> cases = {
+        {"missing", std::nullopt, Outcome::Missing, Cause::None, Kept::Nothing, {}},
+        {"read", written, Outcome::Read, Cause::None, Kept::Nothing, {First, Second}},
+        {"empty", "", Outcome::Read, Cause::None, Kept::Nothing, {}},
+        {"no records", StateFile(""), Outcome::Read, Cause::None, Kept::Nothing, {}},
+        {"UTF-16LE with a mark", "\xFF\xFE" + Utf16Le(StateFile(withRecords)), Outcome::Read, Cause::None,
+         Kept::Nothing, {plain1, plain2}},
+        {"children in another order", FirstRecordReversed(written), Outcome::Read, Cause::None, Kept::Nothing,
+         {First, Second}},
+        {"repaired: a stray '<' between the records",
+         StateFile(RecordText("0x1") + "<\r\n" + RecordText("0x2")), Outcome::Read, Cause::Repaired,
+         Kept::Copied, {plain1, plain2}},
+        {"cut inside the last field's end tag",
+         written.substr(0, written.rfind("</uCallbackMessage>") + 9), Outcome::Read, Cause::Repaired,
+         Kept::Copied, {First, Second}},
+        {"cut inside the last field's value", written.substr(0, written.rfind("</uCallbackMessage>") - 2),
+         Outcome::Read, Cause::Repaired, Kept::Copied, {First, WithoutValue(Second, "uCallbackMessage")}},
+        {"locked, then free", written, Outcome::Read, Cause::None, Kept::Nothing, {First, Second},
+         Hold::ReleasedAtFirstPause},
+        {"locked throughout", written, Outcome::Unreadable, Cause::Locked, Kept::Nothing, {}, Hold::Throughout},
+        {"an encoding not known", declaring("x-unknown", "tip"), Outcome::Read, Cause::EncodingDoubt, Kept::Copied,
+         {Record("C:\\a.exe", "tip", 0, 1, 0, 0, 0)}},
+        {"UTF-8 declaring GB2312", declaring("GB2312", utf8Chinese), Outcome::Read,
+         Ansi936() ? Cause::EncodingDoubt : Cause::ConversionLoss, Kept::Copied,
+         {Record("C:\\a.exe", Ansi936() ? utf8Chinese : "???", 0, 1, 0, 0, 0)}},
+        {"a failed conversion", declaring("UTF-32", "tip"), Outcome::Unreadable, Cause::ConversionFailed,
+         Kept::Moved, {}},
+        {"a lossy conversion: GBK declaring UTF-8", declaring("UTF-8", gbkChinese), Outcome::Read,
+         Cause::ConversionLoss, Kept::Copied, {Record("C:\\a.exe", "????", 0, 1, 0, 0, 0)}},
+        {"random bytes", RandomBytes(3000), Outcome::Unreadable, Cause::NoRecordList, Kept::Moved, {}},
+        {"records without TrayIconStates", std::string(Head) + "<Other>\r\n" + withRecords + "</Other>\r\n",
+         Outcome::Unreadable, Cause::NoRecordList, Kept::Moved, {}},
+    };
+    for (const char* field : {"path", "tips", "bShow", "hWnd", "hIcon", "uID", "uCallbackMessage"}) {
+        cases.push_back({std::string("the first record without ") + field, WithoutField(written, field),
+                         Outcome::Read, Cause::None, Kept::Nothing, {WithoutValue(First, field), Second}});
+    }
+    return cases;
+}
+
+// The folder's files other than the state file, by name, with their bytes.
+std::map<std::string, std::string> KeptFiles() {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        const std::string name = entry.path().filename().string();
+        if (name != StateFileName) files[name] = ReadBytes(name);
+    }
+    return files;
+}
+
+const std::regex UnreadableName("Quillmere\\.xml\\.unreadable-[0-9]{8}-[0-9]{6}(-[0-9]+)?");
+const std::regex RepairedName("Quillmere\\.xml\\.repaired-[0-9]{8}-[0-9]{6}(-[0-9]+)?");
+
+TEST(StateFileLoad, EveryKindOfFile) {
+    for (const LoadCase& c : LoadCases()) {
+        SCOPED_TRACE(c.what);
+        TempDir dir(true);
+        if (c.bytes) dir.Write(StateFileName, *c.bytes);
+        HeldFile hold(c.hold == Hold::None ? std::string() : StateFileName);
+        ASSERT_EQ(hold.Holding(), c.hold != Hold::None);
+        int pauses = 0;
+        LockedFileWait wait;
+        wait.pause = [&](int) {
+            ++pauses;
+            if (c.hold == Hold::ReleasedAtFirstPause) hold.Release();
+        };
+
+        TrayIconStateTable table;
+        table.Append(Record("C:\\before.exe", "", 1, 1));   // the load starts from an empty table
+        const StateFileLoad load = table.LoadStateFile(wait);
+        EXPECT_EQ(load.outcome, c.outcome);
+        EXPECT_EQ(load.cause, c.cause);
+        EXPECT_EQ(load.NotClean(), c.outcome == Outcome::Read && c.cause != Cause::None);
+        EXPECT_EQ(pauses, c.hold == Hold::None ? 0 : c.hold == Hold::Throughout ? wait.attempts - 1 : 1);
+        ASSERT_EQ(table.Count(), c.records.size());
+        for (size_t i = 0; i < c.records.size(); ++i) ExpectSameRecord(table[i], c.records[i]);
+
+        // What becomes of the file, once nothing holds it.
+        hold.Release();
+        const std::map<std::string, std::string> kept = KeptFiles();
+        const bool stays = c.bytes && c.kept != Kept::Moved;
+        EXPECT_EQ(std::filesystem::exists(StateFileName), stays);
+        if (stays) {
+            EXPECT_EQ(ReadBytes(StateFileName), *c.bytes) << "the original is untouched";
+        }
+        if (c.kept == Kept::Nothing) {
+            EXPECT_TRUE(kept.empty());
+            EXPECT_EQ(load.keptAside, "");
+            continue;
+        }
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(load.keptAside, kept.begin()->first);
+        EXPECT_TRUE(std::regex_match(load.keptAside, c.kept == Kept::Moved ? UnreadableName : RepairedName))
+            << load.keptAside;
+        EXPECT_EQ(kept.begin()->second, *c.bytes) << "the original bytes are kept";
+    }
+}
+
+TEST(StateFileLoad, ReasonIsTheSystemsTextForTheFailure) {
+    TempDir dir(true);
+    dir.Write(StateFileName, Written());
+    TrayIconStateTable table;
+    {
+        HeldFile hold(StateFileName);
+        LockedFileWait wait;
+        wait.attempts = 1;
+        EXPECT_EQ(table.LoadStateFile(wait).reason, filesys::FileErrorText(filesys::ErrorSharingViolation));
+    }
+    EXPECT_EQ(table.LoadStateFile().reason, "");
+
+    // A folder where the file goes cannot be opened; it is no state file and
+    // stays where it is.
+    std::filesystem::remove(StateFileName);
+    std::filesystem::create_directory(StateFileName);
+    const StateFileLoad folder = table.LoadStateFile();
+    EXPECT_EQ(folder.outcome, Outcome::Unreadable);
+    EXPECT_EQ(folder.cause, Cause::NotOpened);
+    EXPECT_EQ(folder.reason, filesys::FileErrorText(filesys::ErrorAccessDenied));
+    EXPECT_EQ(folder.keptAside, "");
+    EXPECT_TRUE(std::filesystem::is_directory(StateFileName));
+    EXPECT_TRUE(KeptFiles().empty());
+}
+
+// Files kept within the same second get names of their own.
+TEST(StateFileLoad, KeptFilesNeverReplaceEarlierOnes) {
+    TempDir dir(true);
+    std::map<std::string, std::string> expected;
+    for (int round = 0; round < 3; ++round) {
+        const std::string unreadable = "unreadable " + std::to_string(round);
+        dir.Write(StateFileName, unreadable);
+        TrayIconStateTable table;
+        const StateFileLoad moved = table.LoadStateFile();
+        EXPECT_TRUE(std::regex_match(moved.keptAside, UnreadableName)) << moved.keptAside;
+        expected[moved.keptAside] = unreadable;
+
+        const std::string repaired = Written().substr(0, 300 + size_t(round));
+        dir.Write(StateFileName, repaired);
+        const StateFileLoad copied = table.LoadStateFile();
+        EXPECT_TRUE(std::regex_match(copied.keptAside, RepairedName)) << copied.keptAside;
+        expected[copied.keptAside] = repaired;
+        std::filesystem::remove(StateFileName);
+    }
+    EXPECT_EQ(KeptFiles(), expected);
+}
+
+// A file that could not be kept aside at load (held by another program) is
+// never replaced: each save tries to keep it first and writes only once it is.
+TEST(StateFileLoad, AFileHeldThroughTheLoadIsKeptBeforeTheFirstWrite) {
+    TempDir dir(true);
+    const std::string original = Written();
+    dir.Write(StateFileName, original);
+    HeldFile hold(StateFileName);
+    LockedFileWait wait;
+    wait.pause = [](int) {};
+    TrayIconStateTable table;
+    const StateFileLoad load = table.LoadStateFile(wait);
+    ASSERT_EQ(load.outcome, Outcome::Unreadable);
+    EXPECT_EQ(load.keptAside, "");
+
+    table.Append(Record("C:\\new.exe", "hidden in this run", 0, 0x30));
+    const StateFileSave refused = table.SaveStateFile();
+    EXPECT_FALSE(refused.written);
+    EXPECT_EQ(refused.reason, filesys::FileErrorText(filesys::ErrorSharingViolation));
+    hold.Release();
+    EXPECT_EQ(ReadBytes(StateFileName), original);
+
+    const StateFileSave save = table.SaveStateFile();
+    EXPECT_TRUE(save.written);
+    EXPECT_EQ(save.reason, "");
+    EXPECT_TRUE(std::regex_match(save.keptAside, UnreadableName)) << save.keptAside;
+    EXPECT_EQ(ReadBytes(save.keptAside), original);
+    EXPECT_EQ(ReadBytes(StateFileName), FormatStateFile(table));
+    // Kept once: the next save only writes.
+    const StateFileSave next = table.SaveStateFile();
+    EXPECT_TRUE(next.written);
+    EXPECT_EQ(next.keptAside, "");
+    EXPECT_EQ(KeptFiles().size(), 1u);
+}
+
+}  // namespace
