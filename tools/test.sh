@@ -14,7 +14,7 @@ build=${QUILLMERE_BUILD_DIR:-$root/build}
 configure() {
     local dir=$1
     shift
-    cmake -G Ninja -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+    cmake -G Ninja -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DQUILLMERE_WARNINGS_AS_ERRORS=ON "$@" >/dev/null
 }
 configure "$build/native"
 configure "$build/win64" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake"
