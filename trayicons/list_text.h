@@ -8,3 +8,5 @@
 // characters (below 0x20, and DEL) are left out. Double-byte characters of the
 // ANSI code page pass whole.
 std::string OneLineText(const std::string& text);
+// The same for UTF-16 text.
+std::u16string OneLineText(const std::u16string& text);
