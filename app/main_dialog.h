@@ -65,7 +65,7 @@ private:
     int ImageIndexOf(uint32_t icon);
     // Drops the images drawn so far: their size changed, or too many are unused.
     void ForgetImages();
-    std::string CellText(int row, int column) const;
+    std::wstring CellText(int row, int column) const;
     void OnGetDisplayInfo(NMLVDISPINFOA* info, bool wide);
     void OnListDoubleClick(const NMITEMACTIVATE* activate);
     void OnColumnClick(int column);

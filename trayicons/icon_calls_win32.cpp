@@ -6,12 +6,13 @@
 #include <shellapi.h>
 
 #include <cstring>
+#include <iterator>
 #include <map>
 
-#include "trayicons/ansi_text.h"
+#include "trayicons/wide_tooltip.h"
 
 #if defined(_WIN32) && !defined(_WIN64)
-static_assert(sizeof(NOTIFYICONDATAA) == 508, "the record size with the balloon icon");
+static_assert(sizeof(NOTIFYICONDATAW) == 956, "the record size with the balloon icon");
 #endif
 
 namespace {
@@ -64,7 +65,8 @@ uint32_t NotificationArea::ImageFor(uint32_t hIcon, const std::string& path) {
 }
 
 bool NotificationArea::SetIconVisibility(const TrayIconState& state, IconCall::Action action) {
-    NOTIFYICONDATAA data = {};
+    // The wide call: the owner's tooltip goes back with every character it had.
+    NOTIFYICONDATAW data = {};
     data.cbSize = sizeof data;
     data.hWnd = reinterpret_cast<HWND>(WidenHandle(state.hWnd));
     data.uID = state.uID;
@@ -74,10 +76,10 @@ bool NotificationArea::SetIconVisibility(const TrayIconState& state, IconCall::A
     // executable's.
     const uint32_t icon = action == IconCall::Add ? ImageFor(state.hIcon, state.path) : state.hIcon;
     data.hIcon = reinterpret_cast<HICON>(WidenHandle(icon));
-    const std::string tip = CutAnsiText(state.tips, sizeof data.szTip - 1);
-    memcpy(data.szTip, tip.data(), tip.size());
-    data.szTip[tip.size()] = '\0';
-    return Shell_NotifyIconA(action == IconCall::Add ? NIM_ADD : NIM_DELETE, &data) != FALSE;
+    const std::u16string tip = CutWideText(WideTooltip(state), std::size(data.szTip) - 1);
+    memcpy(data.szTip, tip.data(), tip.size() * sizeof(char16_t));
+    data.szTip[tip.size()] = L'\0';
+    return Shell_NotifyIconW(action == IconCall::Add ? NIM_ADD : NIM_DELETE, &data) != FALSE;
 }
 
 bool NotificationArea::ChooseImages(TrayIconStateTable& table) {
