@@ -4,15 +4,24 @@
 
 #include <cstring>
 
+#include "trayicons/ansi_text.h"
+
 namespace {
 
 std::wstring Wide(const std::string& text) {
-    std::wstring wide(text.size(), L'\0');
-    wide.resize(size_t(MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), &wide[0], int(wide.size()))));
-    return wide;
+    const std::u16string wide = WidenAnsiText(text);
+    return std::wstring(wide.begin(), wide.end());
 }
 
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+// Windows finds a path of MAX_PATH or more characters only in its long form.
+std::wstring LongForm(const std::wstring& path) {
+    if (path.size() < MAX_PATH || path.compare(0, 4, L"\\\\?\\") == 0) return path;
+    if (path.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC" + path.substr(1);   // \\server\share
+    if (path.size() > 2 && path[1] == L':') return L"\\\\?\\" + path;
+    return path;
+}
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(LongForm(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // The file manager's command line selects the file in its folder (on every
 // Windows since 95, and under Wine).
