@@ -23,10 +23,24 @@ std::wstring LongForm(const std::wstring& path) {
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(LongForm(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+// The file manager opens no path of MAX_PATH or more characters: such a path
+// is handed to it in its short (8.3) form, where the volume keeps one.
+std::wstring ForFileManager(const std::wstring& path) {
+    if (path.size() < MAX_PATH) return path;
+    const std::wstring longForm = LongForm(path);
+    std::wstring shortForm(longForm.size() + 1, L'\0');   // never longer than the long form
+    const DWORD length = GetShortPathNameW(longForm.c_str(), &shortForm[0], DWORD(shortForm.size()));
+    if (length == 0 || length >= shortForm.size()) return path;
+    shortForm.resize(length);
+    if (shortForm.compare(0, 8, L"\\\\?\\UNC\\") == 0) shortForm.replace(0, 8, L"\\\\");
+    else if (shortForm.compare(0, 4, L"\\\\?\\") == 0) shortForm.erase(0, 4);
+    return shortForm.size() < MAX_PATH ? shortForm : path;
+}
+
 // The file manager's command line selects the file in its folder (on every
 // Windows since 95, and under Wine).
 bool OpenFolderSelecting(const std::wstring& file) {
-    const std::wstring arguments = L"/select,\"" + file + L"\"";
+    const std::wstring arguments = L"/select,\"" + ForFileManager(file) + L"\"";
     return reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", L"explorer.exe", arguments.c_str(), nullptr,
                                                    SW_SHOWNORMAL)) > 32;
 }
@@ -40,7 +54,7 @@ bool ShowInFolder(const std::string& path) {
     if (slash == std::wstring::npos) return false;
     const std::wstring folder = file.substr(0, slash);
     if (!Exists(folder)) return false;
-    return reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", folder.c_str(), nullptr, nullptr,
+    return reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", ForFileManager(folder).c_str(), nullptr, nullptr,
                                                    SW_SHOWNORMAL)) > 32;
 }
 
