@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <type_traits>
 
 namespace gui {
 
@@ -72,26 +73,39 @@ private:
 
 constexpr size_t TextCapacity = 1024;
 
-// Sends `message` with an LVITEMA or LVCOLUMNA placed in the target, whose text
-// buffer follows it, and reads the text back.
-template <typename Record>
+// Sends `message` with an LVITEM or LVCOLUMN (A or W) placed in the target,
+// whose text buffer follows it, and reads the text back.
+template <typename Record, typename Char = std::remove_pointer_t<decltype(Record::pszText)>>
 bool RemoteText(HWND list, HANDLE process, UINT message, WPARAM wParam, Record record,
-                std::string& text) {
-    RemoteBuffer buffer(process, sizeof(Record) + TextCapacity);
+                std::basic_string<Char>& text) {
+    RemoteBuffer buffer(process, sizeof(Record) + TextCapacity * sizeof(Char));
     if (!buffer.Address()) return false;
-    record.pszText = buffer.Address() + sizeof(Record);
+    record.pszText = reinterpret_cast<Char*>(buffer.Address() + sizeof(Record));
     record.cchTextMax = int(TextCapacity);
     SIZE_T done = 0;
     if (!WriteProcessMemory(process, buffer.Address(), &record, sizeof record, &done)) return false;
     if (!SendMessageA(list, message, wParam, reinterpret_cast<LPARAM>(buffer.Address())) &&
         message == LVM_GETCOLUMNA)
         return false;
-    char bytes[TextCapacity] = {};
-    if (!ReadProcessMemory(process, buffer.Address() + sizeof(Record), bytes, sizeof bytes, &done))
+    Char chars[TextCapacity] = {};
+    if (!ReadProcessMemory(process, buffer.Address() + sizeof(Record), chars, sizeof chars, &done))
         return false;
-    bytes[TextCapacity - 1] = 0;
-    text = bytes;
+    chars[TextCapacity - 1] = 0;
+    text = chars;
     return true;
+}
+
+// The text of one cell, read with `Item` (LVITEMA or LVITEMW).
+template <typename Item, typename Text>
+Text CellText(HWND list, DWORD pid, int row, int column, UINT message) {
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process) return Text();
+    Item item = {};
+    item.iSubItem = column;
+    Text text;
+    RemoteText(list, process, message, row, item, text);
+    CloseHandle(process);
+    return text;
 }
 
 }  // namespace
@@ -125,14 +139,11 @@ bool ReadListView(HWND list, DWORD pid, int columns, ListViewContents& out) {
 }
 
 std::string ListCellText(HWND list, DWORD pid, int row, int column) {
-    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-    if (!process) return std::string();
-    LVITEMA item = {};
-    item.iSubItem = column;
-    std::string text;
-    RemoteText(list, process, LVM_GETITEMTEXTA, row, item, text);
-    CloseHandle(process);
-    return text;
+    return CellText<LVITEMA, std::string>(list, pid, row, column, LVM_GETITEMTEXTA);
+}
+
+std::wstring ListCellWideText(HWND list, DWORD pid, int row, int column) {
+    return CellText<LVITEMW, std::wstring>(list, pid, row, column, LVM_GETITEMTEXTW);
 }
 
 bool ListCellCenter(HWND list, DWORD pid, int row, int column, POINT& point) {
