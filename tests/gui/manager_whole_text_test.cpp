@@ -3,6 +3,7 @@
 // code page is listed whole and given back whole when the manager adds the
 // icon in its owner's name. Runs under code pages 936 and 1252.
 #include "manager_fixture.h"
+#include "saved_state.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -125,6 +126,14 @@ TEST_F(WholeTexts, ATooltipOutsideTheAnsiCodePageIsListedAndGivenBackWhole) {
         << host.Log();
     ASSERT_TRUE(WaitForRefreshes(1));
     EXPECT_EQ(gui::ListCellWideText(list, program.ProcessId(), 0, ColumnTips), tip);
+
+    // The state file holds the ANSI form: what the code page lacks is its
+    // replacement character.
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program.WaitForExit(15000));
+    const std::string saved = traytest::ReadWholeFile(savedstate::StateFilePath(folder));
+    const std::string ansi = GetACP() == 936 ? "?? ??? \xD6\xD0 ok" : "?? ??? ? ok";   // 中 is D6 D0 in 936
+    EXPECT_NE(saved.find("<tips>" + ansi + "</tips>"), std::string::npos) << saved;
 }
 
 }  // namespace
