@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 
+#include "trayicons/path_forms.h"
 #include "trayicons/wide_tooltip.h"
 
 #if defined(_WIN32) && !defined(_WIN64)
@@ -41,11 +42,13 @@ uint32_t NotificationArea::ExecutableIcon(const std::string& path) {
     if (uint32_t cached = executableIcons_.Find(path)) return cached;
     // The executable's own first icon; the shell's file-type icon only when it
     // has none (some systems give every program a generic one there).
+    // A path of MAX_PATH or more is opened in its short form.
+    const std::wstring file = ShortPathForm(WidePath(path));
     HICON small = nullptr;
-    if (!path.empty() && ExtractIconExA(path.c_str(), 0, nullptr, &small, 1) != 1) small = nullptr;
-    if (!small && !path.empty()) {
-        SHFILEINFOA fileInfo = {};
-        SHGetFileInfoA(path.c_str(), 0, &fileInfo, sizeof fileInfo, SHGFI_ICON | SHGFI_SMALLICON);
+    if (!file.empty() && ExtractIconExW(file.c_str(), 0, nullptr, &small, 1) != 1) small = nullptr;
+    if (!small && !file.empty()) {
+        SHFILEINFOW fileInfo = {};
+        SHGetFileInfoW(file.c_str(), 0, &fileInfo, sizeof fileInfo, SHGFI_ICON | SHGFI_SMALLICON);
         small = fileInfo.hIcon;
     }
     const uint32_t icon = NarrowHandle(small);

@@ -24,19 +24,27 @@ protected:
     std::wstring MainCaption() const override { return GetACP() == 936 ? Manager::MainCaption() : L""; }
 };
 
-// Host log lines of adds of `owner`'s icon `uID` that passed `tip` and were taken.
-size_t AddsWithTip(const std::string& log, uint32_t owner, uint32_t uID, const std::wstring& tip) {
-    char line[64];
-    std::snprintf(line, sizeof line, "add hwnd=0x%08X uID=%u ", unsigned(owner), unsigned(uID));
-    const std::string ending = " tip=" + traytest::Narrow(tip, CP_UTF8) + " -> ok";
-    size_t count = 0;
-    for (size_t at = 0; (at = log.find(line, at)) != std::string::npos; ++at) {
-        std::string entry = log.substr(at, log.find('\n', at) - at);
-        if (!entry.empty() && entry.back() == '\r') entry.pop_back();
-        if (entry.size() >= ending.size() && entry.compare(entry.size() - ending.size(), ending.size(), ending) == 0)
-            ++count;
+// The host's log lines of the adds of `owner`'s icon `uID`, in order.
+std::vector<std::string> AddLines(const std::string& log, uint32_t owner, uint32_t uID) {
+    char start[64];
+    std::snprintf(start, sizeof start, "add hwnd=0x%08X uID=%u ", unsigned(owner), unsigned(uID));
+    std::vector<std::string> lines;
+    for (size_t at = 0; (at = log.find(start, at)) != std::string::npos; ++at) {
+        lines.push_back(log.substr(at, log.find('\n', at) - at));
+        if (!lines.back().empty() && lines.back().back() == '\r') lines.back().pop_back();
     }
-    return count;
+    return lines;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Adds of the icon that passed `tip` and were taken.
+size_t AddsWithTip(const std::string& log, uint32_t owner, uint32_t uID, const std::wstring& tip) {
+    const std::string end = " tip=" + traytest::Narrow(tip, CP_UTF8) + " -> ok";
+    const std::vector<std::string> lines = AddLines(log, owner, uID);
+    return size_t(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return EndsWith(line, end); }));
 }
 
 // Folders nested below `root` until a file `fileName` in the deepest is
@@ -83,6 +91,17 @@ TEST_F(WholeTexts, AnOwnerWhosePathIsLongerThanMaxPathIsListedWithItsWholePath) 
     ASSERT_TRUE(owner.Start(exe, folder + L"\\long_path_owner.log", {L"far away"}));
     ASSERT_NO_FATAL_FAILURE(StartManager(1));
     EXPECT_EQ(traytest::AsciiLower(Rows()[0][ColumnPath]), traytest::AsciiLower(traytest::Narrow(exe)));
+
+    // Shown again with its executable's small icon, not the shared
+    // application icon (32x32) that stands in when the file cannot be read.
+    DoubleClickRow(0);
+    ASSERT_TRUE(WaitForState(0, "隐藏"));
+    DoubleClickRow(0);
+    ASSERT_TRUE(WaitForState(0, "显示"));
+    const std::vector<std::string> adds = AddLines(host.Log(), owner.Window32(), 1);
+    ASSERT_EQ(adds.size(), 2u) << host.Log();
+    EXPECT_NE(adds.back().find(" icon=16x16 "), std::string::npos) << adds.back();
+    EXPECT_TRUE(EndsWith(adds.back(), "-> ok")) << adds.back();
 
     // "Open the folder" opens the owner's own folder, not the one above it.
     ClickRow(0, true);
