@@ -11,8 +11,8 @@ constexpr UINT_PTR SubclassId = 1;
 constexpr UINT_PTR ToolId = 1;
 
 
-TTTOOLINFOA Tool(HWND list) {
-    TTTOOLINFOA tool = {};
+TTTOOLINFOW Tool(HWND list) {
+    TTTOOLINFOW tool = {};
     tool.cbSize = sizeof tool;
     tool.hwnd = list;
     tool.uId = ToolId;
@@ -25,15 +25,16 @@ void CellTips::Create(HWND list, CellText cellText) {
     Destroy();
     list_ = list;
     cellText_ = std::move(cellText);
-    tip_ = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TOOLTIPS_CLASSA, nullptr,
+    // A Unicode tip: a cell's text may hold characters outside the ANSI code page.
+    tip_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TOOLTIPS_CLASSW, nullptr,
                            WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                           CW_USEDEFAULT, list, nullptr, GetModuleHandleA(nullptr), nullptr);
+                           CW_USEDEFAULT, list, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!tip_) return;
     // Clicks on a tip lying over its cell belong to the list.
-    TTTOOLINFOA tool = Tool(list_);
+    TTTOOLINFOW tool = Tool(list_);
     tool.uFlags = TTF_TRANSPARENT;
-    tool.lpszText = const_cast<char*>("");
-    SendMessageA(tip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    tool.lpszText = const_cast<wchar_t*>(L"");
+    SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     // A very long text wraps at its spaces instead of running off the screen.
     SendMessageA(tip_, TTM_SETMAXTIPWIDTH, 0, GetSystemMetrics(SM_CXSCREEN) * 3 / 4);
     SetWindowSubclass(list_, ListProc, SubclassId, reinterpret_cast<DWORD_PTR>(this));
@@ -51,11 +52,11 @@ void CellTips::Reset() {
     if (tip_) SendMessageA(tip_, TTM_POP, 0, 0);
 }
 
-bool CellTips::IsCut(int row, int column, const std::string& text) const {
+bool CellTips::IsCut(int row, int column, const std::wstring& text) const {
     if (text.empty()) return false;
     const RECT cell = ui::ListView(list_).GetSubItemRect(row, column, LVIR_LABEL);
     const int room = cell.right - cell.left - 2 * ui::ScaleToDpi(ui::CellTextMargin, ui::WindowDpi(list_));
-    return ui::ListView(list_).GetStringWidth(text) > room;
+    return int(SendMessageW(list_, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text.c_str()))) > room;
 }
 
 void CellTips::Follow(POINT point) {
@@ -67,18 +68,18 @@ void CellTips::Follow(POINT point) {
     text_.clear();
     RECT cell = {};
     if (row >= 0) {
-        const std::string text = cellText_(row, column);
+        const std::wstring text = cellText_(row, column);
         if (IsCut(row, column, text)) {
             text_ = text;
             cell = ui::ListView(list_).GetSubItemRect(row, column, LVIR_LABEL);
         }
     }
     // An empty text shows no tip; the tool covers only the cell, so leaving it hides the tip.
-    TTTOOLINFOA tool = Tool(list_);
+    TTTOOLINFOW tool = Tool(list_);
     tool.rect = cell;
-    SendMessageA(tip_, TTM_NEWTOOLRECTA, 0, reinterpret_cast<LPARAM>(&tool));
-    tool.lpszText = const_cast<char*>(text_.c_str());
-    SendMessageA(tip_, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(tip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
+    tool.lpszText = const_cast<wchar_t*>(text_.c_str());
+    SendMessageW(tip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 bool CellTips::PlaceOverCell() {

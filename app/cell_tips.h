@@ -10,7 +10,7 @@
 class CellTips {
 public:
     // The text cell (row, column) shows.
-    using CellText = std::function<std::string(int row, int column)>;
+    using CellText = std::function<std::wstring(int row, int column)>;
 
     CellTips() = default;
     ~CellTips() { Destroy(); }
@@ -27,7 +27,7 @@ private:
                                      DWORD_PTR self);
     // The mouse is at `point` of the list: the tip follows the cell under it.
     void Follow(POINT point);
-    bool IsCut(int row, int column, const std::string& text) const;
+    bool IsCut(int row, int column, const std::wstring& text) const;
     // Lays the tip over its cell; false leaves the placing to the tooltip.
     bool PlaceOverCell();
 
@@ -36,5 +36,5 @@ private:
     CellText cellText_;
     int row_ = -1;
     int column_ = -1;
-    std::string text_;
+    std::wstring text_;
 };

@@ -10,6 +10,7 @@
 #include "platform/ui_dpi.h"
 #include "trayicons/ansi_text.h"
 #include "trayicons/list_text.h"
+#include "trayicons/wide_tooltip.h"
 
 #include <shellapi.h>
 
@@ -37,6 +38,16 @@ const char* ToggleFailureText(bool hide, bool notAnswering) {
 
 // Images kept beyond those the records use before the unused ones are dropped.
 constexpr size_t SpareImages = 64;
+
+std::wstring Wide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
+std::wstring Wide(const std::string& ansi) { return Wide(WidenAnsiText(ansi)); }
+
+std::string Narrow(const std::wstring& text) {
+    const int size = WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string ansi(size_t(size > 0 ? size : 0), '\0');
+    if (size > 0) WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), &ansi[0], size, nullptr, nullptr);
+    return ansi;
+}
 
 }  // namespace
 
@@ -147,18 +158,19 @@ void CTestQuillmereDlg::ForgetImages() {
     imageIndexes_.clear();
 }
 
-std::string CTestQuillmereDlg::CellText(int row, int column) const {
+std::wstring CTestQuillmereDlg::CellText(int row, int column) const {
     const size_t index = RecordOfRow(row);
-    if (index >= table.Count()) return std::string();
+    if (index >= table.Count()) return std::wstring();
     const TrayIconState& state = table[index];
     switch (column) {
-        case ColumnIcon: return std::to_string(row + 1);
-        case ColumnIdentity: return IdentityText(table.SlotAddress(index));
-        case ColumnState: return StateText(state.bShow);
+        case ColumnIcon: return std::to_wstring(row + 1);
+        case ColumnIdentity: return Wide(IdentityText(table.SlotAddress(index)));
+        case ColumnState: return Wide(StateText(state.bShow));
         // The record keeps its text; the cell reads as one line.
-        case ColumnPath: return OneLineText(state.path);
-        case ColumnTips: return OneLineText(state.tips);
-        default: return std::string();
+        case ColumnPath: return Wide(OneLineText(state.path));
+        // The tooltip as its owner gave it, characters outside the ANSI code page too.
+        case ColumnTips: return Wide(OneLineText(WideTooltip(state)));
+        default: return std::wstring();
     }
 }
 
@@ -174,17 +186,16 @@ void CTestQuillmereDlg::OnGetDisplayInfo(NMLVDISPINFOA* info, bool wide) {
         item.iImage = index < table.Count() ? ImageIndexOf(table[index].image) : -1;
     }
     if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0) return;
-    std::string text = CellText(item.iItem, item.iSubItem);
+    std::wstring text = CellText(item.iItem, item.iSubItem);
     // Readers of the list get the whole path; only the drawing is shortened.
-    if (listPainting_ && item.iSubItem == ColumnPath) text = PathForCell(text);
+    if (listPainting_ && item.iSubItem == ColumnPath) text = Wide(PathForCell(Narrow(text)));
     if (wide) {
-        // The same structure with a UTF-16 buffer, asked for by a Unicode reader.
-        auto* buffer = reinterpret_cast<wchar_t*>(item.pszText);
-        const int written = MultiByteToWideChar(CP_ACP, 0, text.c_str(), int(text.size()), buffer, item.cchTextMax - 1);
-        buffer[written > 0 ? written : 0] = L'\0';
+        // The list asks in UTF-16 (see InsertListColumns): the same structure with a UTF-16 buffer.
+        const std::u16string cut = CutWideText(std::u16string(text.begin(), text.end()), size_t(item.cchTextMax - 1));
+        memcpy(item.pszText, cut.c_str(), (cut.size() + 1) * sizeof(char16_t));
         return;
     }
-    const std::string cut = CutAnsiText(text, size_t(item.cchTextMax - 1));
+    const std::string cut = CutAnsiText(Narrow(text), size_t(item.cchTextMax - 1));
     memcpy(item.pszText, cut.c_str(), cut.size() + 1);
 }
 

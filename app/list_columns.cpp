@@ -35,6 +35,9 @@ int Digits(unsigned long long value) {
 }  // namespace
 
 void CTestQuillmereDlg::InsertListColumns() {
+    // The list asks for its texts in UTF-16, though the dialog is an ANSI
+    // window: a tooltip keeps characters the ANSI code page does not have.
+    SendMessageW(listCtrl.GetSafeHwnd(), LVM_SETUNICODEFORMAT, TRUE, 0);
     for (int i = 0; i < ColumnCount; ++i)
         listCtrl.InsertColumn(i, Headings[i], LVCFMT_LEFT, ui::ScaleToDpi(FirstWidths[i], dpi_));
     // The system's small icon size at the window's DPI; the one image list

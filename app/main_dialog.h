@@ -76,7 +76,7 @@ private:
     int ImageIndexOf(uint32_t icon);
     // Drops the images drawn so far: their size changed, or too many are unused.
     void ForgetImages();
-    std::string CellText(int row, int column) const;
+    std::wstring CellText(int row, int column) const;
     // A path as its cell can show it: folders between its start and the
     // file name give way first.
     std::string PathForCell(const std::string& path) const;

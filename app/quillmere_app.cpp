@@ -2,6 +2,7 @@
 
 #include "app/main_dialog.h"
 #include "app/single_instance.h"
+#include "trayicons/process_image_path.h"
 #include "trayicons/shell_layout_check.h"
 
 #include <commctrl.h>
@@ -19,9 +20,7 @@ bool RunningUnderWow64() {
 }  // namespace
 
 CTestQuillmereApp::CTestQuillmereApp() {
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string name(path);
+    std::string name = OwnExecutablePath();
     const size_t slash = name.find_last_of("\\/");
     if (slash != std::string::npos) name.erase(0, slash + 1);
     const size_t dot = name.rfind('.');

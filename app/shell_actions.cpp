@@ -4,20 +4,19 @@
 
 #include <cstring>
 
+#include "trayicons/path_forms.h"
+
 namespace {
 
-std::wstring Wide(const std::string& text) {
-    std::wstring wide(text.size(), L'\0');
-    wide.resize(size_t(MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), &wide[0], int(wide.size()))));
-    return wide;
+bool Exists(const std::wstring& path) {
+    return GetFileAttributesW(LongPathForm(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
-
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // The file manager's command line selects the file in its folder (on every
 // Windows since 95, and under Wine).
 bool OpenFolderSelecting(const std::wstring& file) {
-    const std::wstring arguments = L"/select,\"" + file + L"\"";
+    // The file manager opens no path of MAX_PATH or more: such a one goes in its short form.
+    const std::wstring arguments = L"/select,\"" + ShortPathForm(file) + L"\"";
     return reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", L"explorer.exe", arguments.c_str(), nullptr,
                                                    SW_SHOWNORMAL)) > 32;
 }
@@ -25,13 +24,13 @@ bool OpenFolderSelecting(const std::wstring& file) {
 }  // namespace
 
 bool ShowInFolder(const std::string& path) {
-    const std::wstring file = Wide(path);
+    const std::wstring file = WidePath(path);
     if (Exists(file)) return OpenFolderSelecting(file);
     const size_t slash = file.find_last_of(L"\\/");
     if (slash == std::wstring::npos) return false;
     const std::wstring folder = file.substr(0, slash);
     if (!Exists(folder)) return false;
-    return reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", folder.c_str(), nullptr, nullptr,
+    return reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", ShortPathForm(folder).c_str(), nullptr, nullptr,
                                                    SW_SHOWNORMAL)) > 32;
 }
 
@@ -55,7 +54,7 @@ bool CopyToClipboard(HWND owner, const std::string& text) {
             copied = false;
         }
     };
-    const std::wstring wide = Wide(text);
+    const std::wstring wide = WidePath(text);
     put(CF_UNICODETEXT, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
     put(CF_TEXT, text.c_str(), text.size() + 1);
     CloseClipboard();

@@ -2,9 +2,10 @@
 //
 // Usage:
 //   demo_icons.exe [--log FILE] [--callback MESSAGE] [--first-id N]
-//                  [--ignore-taskbar-created] TIP...
+//                  [--ignore-taskbar-created] [--wide] TIP...
 //       Adds one notification icon per TIP (uIDs N, N+1, ...; N defaults to 1)
-//       through Shell_NotifyIconA, with the tooltip in the ANSI code page,
+//       through Shell_NotifyIconA, with the tooltip in the ANSI code page (with
+//       --wide: through Shell_NotifyIconW, with the tooltip whole),
 //       callback MESSAGE (default 0x8001, decimal or 0x-hex) and the program's
 //       own icon (its first icon resource, at the small icon size). In a TIP,
 //       \uXXXX stands for that UTF-16 code unit ('\u4e2d\u6587' is Chinese):
@@ -51,6 +52,7 @@ FILE* logFile = nullptr;
 UINT callbackMessage = 0x8001;
 UINT firstId = 1;
 bool ignoreTaskbarCreated = false;
+bool wide = false;   // the wide call, as a Unicode program makes it
 UINT taskbarCreated = 0;
 HICON picture = nullptr;
 std::vector<DemoIcon> icons;
@@ -90,14 +92,26 @@ std::string Narrow(const std::wstring& text, UINT codePage) {
     return result;
 }
 
-BOOL NotifyIcon(HWND window, DWORD action, UINT index) {
-    NOTIFYICONDATAA data = {};
+// The fields of one icon, in the A or W record.
+template <typename Data>
+Data IconData(HWND window, UINT index) {
+    Data data = {};
     data.cbSize = sizeof data;
     data.hWnd = window;
     data.uID = firstId + index;
     data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     data.uCallbackMessage = callbackMessage;
     data.hIcon = picture;
+    return data;
+}
+
+BOOL NotifyIcon(HWND window, DWORD action, UINT index) {
+    if (wide) {
+        NOTIFYICONDATAW data = IconData<NOTIFYICONDATAW>(window, index);
+        wcsncpy(data.szTip, icons[index].tip.c_str(), sizeof data.szTip / sizeof data.szTip[0] - 1);
+        return Shell_NotifyIconW(action, &data);
+    }
+    NOTIFYICONDATAA data = IconData<NOTIFYICONDATAA>(window, index);
     strncpy(data.szTip, Narrow(icons[index].tip, CP_ACP).c_str(), sizeof data.szTip - 1);
     return Shell_NotifyIconA(action, &data);
 }
@@ -161,6 +175,7 @@ int main() {
         else if (wcscmp(argv[i], L"--callback") == 0 && i + 1 < argc) callbackMessage = wcstoul(argv[++i], nullptr, 0);
         else if (wcscmp(argv[i], L"--first-id") == 0 && i + 1 < argc) firstId = wcstoul(argv[++i], nullptr, 0);
         else if (wcscmp(argv[i], L"--ignore-taskbar-created") == 0) ignoreTaskbarCreated = true;
+        else if (wcscmp(argv[i], L"--wide") == 0) wide = true;
         else {
             const std::wstring tip = Unescape(argv[i]);
             icons.push_back({tip, tip});

@@ -31,3 +31,12 @@ bool ContainsAnsiText(const std::string& haystack, const std::string& needle) {
     }
     return false;
 }
+
+std::u16string WidenAnsiText(const std::string& text) {
+    if (text.empty()) return std::u16string();
+    std::u16string wide(text.size(), u'\0');   // never more units than bytes
+    const int written = textsvc::MultiByteToWide(textsvc::CodePageAnsi, 0, text.data(), int(text.size()), &wide[0],
+                                                 int(wide.size()));
+    wide.resize(written > 0 ? size_t(written) : 0);
+    return wide;
+}

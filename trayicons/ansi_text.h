@@ -11,3 +11,7 @@ std::string CutAnsiText(const std::string& text, size_t maxBytes);
 
 // True when `needle` occurs in `haystack` starting at a character boundary.
 bool ContainsAnsiText(const std::string& haystack, const std::string& needle);
+
+// `text` in UTF-16; a byte that is no character of the code page reads as
+// the code page's replacement.
+std::u16string WidenAnsiText(const std::string& text);

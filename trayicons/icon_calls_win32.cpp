@@ -6,12 +6,14 @@
 #include <shellapi.h>
 
 #include <cstring>
+#include <iterator>
 #include <map>
 
-#include "trayicons/ansi_text.h"
+#include "trayicons/path_forms.h"
+#include "trayicons/wide_tooltip.h"
 
 #if defined(_WIN32) && !defined(_WIN64)
-static_assert(sizeof(NOTIFYICONDATAA) == 508, "the record size with the balloon icon");
+static_assert(sizeof(NOTIFYICONDATAW) == 956, "the record size with the balloon icon");
 #endif
 
 namespace {
@@ -40,11 +42,13 @@ uint32_t NotificationArea::ExecutableIcon(const std::string& path) {
     if (uint32_t cached = executableIcons_.Find(path)) return cached;
     // The executable's own first icon; the shell's file-type icon only when it
     // has none (some systems give every program a generic one there).
+    // A path of MAX_PATH or more is opened in its short form.
+    const std::wstring file = ShortPathForm(WidePath(path));
     HICON small = nullptr;
-    if (!path.empty() && ExtractIconExA(path.c_str(), 0, nullptr, &small, 1) != 1) small = nullptr;
-    if (!small && !path.empty()) {
-        SHFILEINFOA fileInfo = {};
-        SHGetFileInfoA(path.c_str(), 0, &fileInfo, sizeof fileInfo, SHGFI_ICON | SHGFI_SMALLICON);
+    if (!file.empty() && ExtractIconExW(file.c_str(), 0, nullptr, &small, 1) != 1) small = nullptr;
+    if (!small && !file.empty()) {
+        SHFILEINFOW fileInfo = {};
+        SHGetFileInfoW(file.c_str(), 0, &fileInfo, sizeof fileInfo, SHGFI_ICON | SHGFI_SMALLICON);
         small = fileInfo.hIcon;
     }
     const uint32_t icon = NarrowHandle(small);
@@ -64,7 +68,8 @@ uint32_t NotificationArea::ImageFor(uint32_t hIcon, const std::string& path) {
 }
 
 bool NotificationArea::SetIconVisibility(const TrayIconState& state, IconCall::Action action) {
-    NOTIFYICONDATAA data = {};
+    // The wide call: the owner's tooltip goes back with every character it had.
+    NOTIFYICONDATAW data = {};
     data.cbSize = sizeof data;
     data.hWnd = reinterpret_cast<HWND>(WidenHandle(state.hWnd));
     data.uID = state.uID;
@@ -74,10 +79,10 @@ bool NotificationArea::SetIconVisibility(const TrayIconState& state, IconCall::A
     // executable's.
     const uint32_t icon = action == IconCall::Add ? ImageFor(state.hIcon, state.path) : state.hIcon;
     data.hIcon = reinterpret_cast<HICON>(WidenHandle(icon));
-    const std::string tip = CutAnsiText(state.tips, sizeof data.szTip - 1);
-    memcpy(data.szTip, tip.data(), tip.size());
-    data.szTip[tip.size()] = '\0';
-    return Shell_NotifyIconA(action == IconCall::Add ? NIM_ADD : NIM_DELETE, &data) != FALSE;
+    const std::u16string tip = CutWideText(WideTooltip(state), std::size(data.szTip) - 1);
+    memcpy(data.szTip, tip.data(), tip.size() * sizeof(char16_t));
+    data.szTip[tip.size()] = L'\0';
+    return Shell_NotifyIconW(action == IconCall::Add ? NIM_ADD : NIM_DELETE, &data) != FALSE;
 }
 
 bool NotificationArea::ChooseImages(TrayIconStateTable& table) {

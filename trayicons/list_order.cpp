@@ -1,31 +1,14 @@
 #include "trayicons/list_order.h"
 
 #include "platform/text_services.h"
+#include "trayicons/ansi_text.h"
 #include "trayicons/list_text.h"
 #include "trayicons/tray_icon_state.h"
+#include "trayicons/wide_tooltip.h"
 
 #include <algorithm>
 #include <numeric>
 #include <string>
-
-namespace {
-
-// An ANSI text as UTF-16; a text that does not convert keeps its bytes as units.
-std::u16string WideText(const std::string& text) {
-    if (text.empty()) return std::u16string();
-    std::u16string wide(text.size(), u'\0');
-    const int units = textsvc::MultiByteToWide(textsvc::CodePageAnsi, 0, text.data(), int(text.size()), &wide[0],
-                                               int(wide.size()));
-    if (units <= 0) {
-        std::u16string bytes;
-        for (unsigned char byte : text) bytes.push_back(byte);
-        return bytes;
-    }
-    wide.resize(size_t(units));
-    return wide;
-}
-
-}  // namespace
 
 void ListOrder::ClickColumn(int column) {
     if (column == column_) {
@@ -63,10 +46,8 @@ void ListOrder::Arrange(const TrayIconStateTable& table) {
         // The text as the cell shows it, in the system's wide text once per
         // record, ordered as the system orders file names.
         std::vector<std::u16string> keys(count);
-        for (size_t i = 0; i < count; ++i) {
-            const std::string& text = column_ == ColumnPath ? table[i].path : table[i].tips;
-            keys[i] = WideText(column_ == ColumnPath ? text : OneLineText(text));
-        }
+        for (size_t i = 0; i < count; ++i)
+            keys[i] = column_ == ColumnPath ? WidenAnsiText(table[i].path) : OneLineText(WideTooltip(table[i]));
         const bool descending = descending_;
         std::stable_sort(records_.begin(), records_.end(), [&](uint32_t a, uint32_t b) {
             return descending ? textsvc::CompareLogical(keys[b], keys[a]) < 0

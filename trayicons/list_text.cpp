@@ -1,44 +1,59 @@
 #include "trayicons/list_text.h"
 
+#include <type_traits>
+
 #include "platform/text_services.h"
 
 #include <vector>
 
 namespace {
 
-bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+bool IsControl(unsigned unit) { return unit < 0x20 || unit == 0x7F; }
 
-}  // namespace
-
-std::string OneLineText(const std::string& text) {
+// One line of `text`, whose characters take `length(pos)` code units each.
+template <typename Char, typename Length>
+std::basic_string<Char> OneLine(const std::basic_string<Char>& text, Length length) {
+    using Unit = std::make_unsigned_t<Char>;
     size_t first = 0;
-    while (first < text.size() && !IsControl(static_cast<unsigned char>(text[first]))) {
-        // A trail byte is never taken for a control character.
-        first += textsvc::IsLeadByte(static_cast<unsigned char>(text[first])) && first + 1 < text.size() ? 2 : 1;
-    }
+    // A trail byte is never taken for a control character.
+    while (first < text.size() && !IsControl(Unit(text[first]))) first += length(first);
     if (first == text.size()) return text;   // the usual case: nothing to change
 
-    std::string line = text.substr(0, first);
+    std::basic_string<Char> line = text.substr(0, first);
     for (size_t pos = first; pos < text.size();) {
-        const unsigned char byte = static_cast<unsigned char>(text[pos]);
-        if (textsvc::IsLeadByte(byte) && pos + 1 < text.size()) {
-            line.append(text, pos, 2);
+        const Unit unit = Unit(text[pos]);
+        const size_t units = length(pos);
+        if (units > 1) {
+            line.append(text, pos, units);
+            pos += units;
+            continue;
+        }
+        if (unit == '\r' && pos + 1 < text.size() && text[pos + 1] == Char('\n')) {
+            line += Char(' ');
             pos += 2;
             continue;
         }
-        if (byte == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') {
-            line += ' ';
-            pos += 2;
-            continue;
-        }
-        if (byte == '\r' || byte == '\n' || byte == '\t') {
-            line += ' ';
-        } else if (!IsControl(byte)) {
-            line += char(byte);
+        if (unit == '\r' || unit == '\n' || unit == '\t') {
+            line += Char(' ');
+        } else if (!IsControl(unit)) {
+            line += Char(unit);
         }
         ++pos;
     }
     return line;
+}
+
+}  // namespace
+
+std::string OneLineText(const std::string& text) {
+    return OneLine(text, [&](size_t pos) -> size_t {
+        return textsvc::IsLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
+    });
+}
+
+std::u16string OneLineText(const std::u16string& text) {
+    // Surrogates lie far above the control characters: each unit stands alone.
+    return OneLine(text, [](size_t) -> size_t { return 1; });
 }
 
 std::string ElidePathMiddle(const std::string& path, int room, const std::function<int(const std::string&)>& width) {

@@ -9,6 +9,8 @@
 // characters (below 0x20, and DEL) are left out. Double-byte characters of the
 // ANSI code page pass whole.
 std::string OneLineText(const std::string& text);
+// The same for UTF-16 text.
+std::u16string OneLineText(const std::u16string& text);
 
 // A path for a cell `room` wide, as `width` measures text: the whole path
 // when it fits, else as Explorer shows it: the start of the path and the file

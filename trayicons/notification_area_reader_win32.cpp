@@ -89,7 +89,9 @@ bool ReadToolbar(ShellToolbar& reader, HWND toolbar, RunningProcesses& processes
 
         NotificationAreaIcon icon;
         icon.path = processes.PathOf(ownerId);
-        icon.tips = ConvertTooltip(reader.Tooltip(i));
+        const std::wstring tooltip = reader.Tooltip(i);
+        icon.tips = ConvertTooltip(tooltip);
+        icon.wideTips.assign(tooltip.begin(), tooltip.end());
         icon.hWnd = record.hWnd;
         icon.uID = record.uID;
         icon.uCallbackMessage = record.uCallbackMessage;

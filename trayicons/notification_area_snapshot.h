@@ -12,6 +12,7 @@
 struct NotificationAreaIcon {
     std::string path;              // owner's executable; empty when the owner could not be opened
     std::string tips;              // tooltip, in the ANSI code page
+    std::u16string wideTips;       // tooltip as the shell holds it (UTF-16)
     uint32_t hWnd = 0;             // owner window
     uint32_t uID = 0;              // owner's identifier of the icon
     uint32_t uCallbackMessage = 0;

@@ -12,8 +12,12 @@ enum class ImagePathResult {
 };
 
 // First limited query access with the full image name, then query and read
-// access with the module file name of the executable.
+// access with the module file name of the executable. A path is read whole
+// however long it is, or not at all.
 ImagePathResult ReadProcessImagePath(uint32_t processId, std::string& path);
+
+// This program's own executable, whole; empty when it cannot be read.
+std::string OwnExecutablePath();
 
 // The text that stands for a process whose path cannot be read.
 std::string UnreadablePathText(uint32_t processId);

@@ -48,10 +48,12 @@ bool OwnerLives(const TrayIconState& state, const WindowOwners& owners, LowerPat
 // The record takes what the icon shows now; true when its row must change.
 // A new icon handle needs a new image, which the adapter chooses.
 bool TakeIcon(TrayIconState& state, const NotificationAreaIcon& icon) {
-    const bool changed = state.tips != icon.tips || state.hIcon != icon.hIcon;
+    // Characters outside the ANSI code page change the wide form alone.
+    const bool changed = state.tips != icon.tips || state.wideTips != icon.wideTips || state.hIcon != icon.hIcon;
     if (changed) ++state.revision;
     if (state.hIcon != icon.hIcon) state.image = 0;
     state.tips = icon.tips;
+    state.wideTips = icon.wideTips;
     state.hIcon = icon.hIcon;
     return changed;
 }
@@ -175,6 +177,7 @@ RefreshOutcome TrayIconStateTable::ApplySnapshot(const NotificationAreaSnapshot&
         scratch = TrayIconState();
         scratch.path = icon.path;
         scratch.tips = icon.tips;
+        scratch.wideTips = icon.wideTips;
         scratch.bShow = 1;
         scratch.hWnd = icon.hWnd;
         scratch.hIcon = icon.hIcon;

@@ -15,7 +15,9 @@
 // gives; they are never dereferenced here.
 struct TrayIconState {
     std::string path;              // executable of the owning process, as the system reported it
-    std::string tips;              // tooltip, in the ANSI code page
+    std::string tips;              // tooltip, in the ANSI code page: what the state file holds
+    std::u16string wideTips;       // tooltip as the shell holds it (UTF-16); empty for a record
+                                   // read from the state file (see WideTooltip)
     int32_t bShow = 0;             // nonzero: in the notification area; 0: hidden by us
     uint32_t hWnd = 0;             // owner window, notified of mouse actions on the icon
     uint32_t hIcon = 0;            // the owner's icon handle: what showing the icon again passes
@@ -74,8 +76,8 @@ public:
     size_t IndexOfId(uint32_t id) const;
 
     // Updates the first record whose path (byte for byte), hWnd, uID and
-    // uCallbackMessage equal the candidate's: it takes the candidate's tips and
-    // hIcon. False when no record matches.
+    // uCallbackMessage equal the candidate's: it takes the candidate's tooltip
+    // (both forms) and hIcon. False when no record matches.
     bool UpdateMatching(const TrayIconState& candidate);
     // Appends a copy with a new id; returns its index.
     size_t Append(const TrayIconState& state);

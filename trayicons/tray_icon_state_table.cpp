@@ -23,6 +23,7 @@ bool TrayIconStateTable::UpdateMatching(const TrayIconState& candidate) {
         if (state.path == candidate.path && state.hWnd == candidate.hWnd &&
             state.uID == candidate.uID && state.uCallbackMessage == candidate.uCallbackMessage) {
             state.tips = candidate.tips;
+            state.wideTips = candidate.wideTips;
             state.hIcon = candidate.hIcon;
             ++state.revision;
             return true;

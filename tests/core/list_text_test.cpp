@@ -33,6 +33,18 @@ TEST_F(OneLineTextTest, LineBreaksReadAsSpacesAndOtherControlsAreLeftOut) {
     for (const Case& c : cases) EXPECT_EQ(OneLineText(c.text), c.shown) << c.text;
 }
 
+TEST_F(OneLineTextTest, UnicodeTextReadsAsOneLineWithEveryCharacterKept) {
+    struct Case { std::u16string text; std::u16string shown; };
+    const Case cases[] = {
+        {u"", u""},
+        {u"😀 한국어 中 ok", u"😀 한국어 中 ok"},
+        {u"line one\r\nline two\ttab", u"line one line two tab"},
+        {u"\n\r\x07\x7F\x1F" u"😀", u"  😀"},
+        {u"中\r", u"中 "},
+    };
+    for (const Case& c : cases) EXPECT_EQ(OneLineText(c.text), c.shown) << c.text.size();
+}
+
 TEST_F(OneLineTextTest, HighBytesOfOneByteCodePagesAreNotControls) {
     textsvc::SetAnsiCodePage(1252);
     EXPECT_EQ(OneLineText("caf\xE9\x80\x81\x9F"), "caf\xE9\x80\x81\x9F");

@@ -99,6 +99,17 @@ TEST(RefreshRules, NewIconsAreAppendedAndSeenIconsUpdatedInPlace) {
     EXPECT_EQ(table[0].tips, "new tip");
     EXPECT_EQ(table[0].id, firstId);
     EXPECT_NE(table[0].revision, revision);
+
+    // Two tooltips outside the ANSI code page differ only in the shell's form.
+    for (const std::u16string wide : {u"smile \U0001F600", u"smile \U0001F601"}) {
+        NotificationAreaIcon smiling = Icon(10, 1, AppPath, "smile ??");
+        smiling.wideTips = wide;
+        const uint32_t before = table[0].revision;
+        outcome = table.ApplySnapshot(Snapshot({smiling, Icon(10, 2), Icon(20, 1, OtherPath)}));
+        EXPECT_TRUE(outcome.rowsChanged);
+        EXPECT_NE(table[0].revision, before);
+        EXPECT_EQ(table[0].wideTips, wide);
+    }
     EXPECT_EQ(table.IndexOfId(table[2].id), 2u);
     EXPECT_EQ(table.IndexOfId(9999), table.Count());
 }

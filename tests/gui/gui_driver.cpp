@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <type_traits>
 
 namespace gui {
 
@@ -72,26 +73,39 @@ private:
 
 constexpr size_t TextCapacity = 1024;
 
-// Sends `message` with an LVITEMA or LVCOLUMNA placed in the target, whose text
-// buffer follows it, and reads the text back.
-template <typename Record>
+// Sends `message` with an LVITEM or LVCOLUMN (A or W) placed in the target,
+// whose text buffer follows it, and reads the text back.
+template <typename Record, typename Char = std::remove_pointer_t<decltype(Record::pszText)>>
 bool RemoteText(HWND list, HANDLE process, UINT message, WPARAM wParam, Record record,
-                std::string& text) {
-    RemoteBuffer buffer(process, sizeof(Record) + TextCapacity);
+                std::basic_string<Char>& text) {
+    RemoteBuffer buffer(process, sizeof(Record) + TextCapacity * sizeof(Char));
     if (!buffer.Address()) return false;
-    record.pszText = buffer.Address() + sizeof(Record);
+    record.pszText = reinterpret_cast<Char*>(buffer.Address() + sizeof(Record));
     record.cchTextMax = int(TextCapacity);
     SIZE_T done = 0;
     if (!WriteProcessMemory(process, buffer.Address(), &record, sizeof record, &done)) return false;
     if (!SendMessageA(list, message, wParam, reinterpret_cast<LPARAM>(buffer.Address())) &&
         message == LVM_GETCOLUMNA)
         return false;
-    char bytes[TextCapacity] = {};
-    if (!ReadProcessMemory(process, buffer.Address() + sizeof(Record), bytes, sizeof bytes, &done))
+    Char chars[TextCapacity] = {};
+    if (!ReadProcessMemory(process, buffer.Address() + sizeof(Record), chars, sizeof chars, &done))
         return false;
-    bytes[TextCapacity - 1] = 0;
-    text = bytes;
+    chars[TextCapacity - 1] = 0;
+    text = chars;
     return true;
+}
+
+// The text of one cell, read with `Item` (LVITEMA or LVITEMW).
+template <typename Item, typename Text>
+Text CellText(HWND list, DWORD pid, int row, int column, UINT message) {
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process) return Text();
+    Item item = {};
+    item.iSubItem = column;
+    Text text;
+    RemoteText(list, process, message, row, item, text);
+    CloseHandle(process);
+    return text;
 }
 
 }  // namespace
@@ -125,14 +139,11 @@ bool ReadListView(HWND list, DWORD pid, int columns, ListViewContents& out) {
 }
 
 std::string ListCellText(HWND list, DWORD pid, int row, int column) {
-    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-    if (!process) return std::string();
-    LVITEMA item = {};
-    item.iSubItem = column;
-    std::string text;
-    RemoteText(list, process, LVM_GETITEMTEXTA, row, item, text);
-    CloseHandle(process);
-    return text;
+    return CellText<LVITEMA, std::string>(list, pid, row, column, LVM_GETITEMTEXTA);
+}
+
+std::wstring ListCellWideText(HWND list, DWORD pid, int row, int column) {
+    return CellText<LVITEMW, std::wstring>(list, pid, row, column, LVM_GETITEMTEXTW);
 }
 
 bool ListCellCenter(HWND list, DWORD pid, int row, int column, POINT& point) {
@@ -438,13 +449,33 @@ std::wstring ScreenshotFolder() {
 
 namespace {
 
+// Deletes a folder and all it holds, entry by entry. Not the shell's file
+// operation: given a tree with paths of MAX_PATH or more, Wine's deleted the
+// contents of the working folder instead. Paths go with the \\?\ prefix so
+// that deep ones are reached, and nothing outside `path` is ever named.
 void RemoveTree(const std::wstring& path) {
-    SHFILEOPSTRUCTW remove = {};
-    const std::wstring from = path + L'\0';   // the list ends with two NULs
-    remove.wFunc = FO_DELETE;
-    remove.pFrom = from.c_str();
-    remove.fFlags = FOF_NO_UI;
-    SHFileOperationW(&remove);
+    if (path.size() < 4) return;   // never a drive's root
+    const std::wstring whole = path.compare(0, 4, L"\\\\?\\") == 0 ? path : L"\\\\?\\" + path;
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW((whole + L"\\*").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = entry.cFileName;
+            if (name == L"." || name == L"..") continue;
+            const std::wstring child = whole + L"\\" + name;
+            // A link to a folder is removed as a link, never followed.
+            const bool folder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                                !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+            if (folder) {
+                RemoveTree(child);
+            } else {
+                SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW(child.c_str());
+            }
+        } while (FindNextFileW(search, &entry));
+        FindClose(search);
+    }
+    RemoveDirectoryW(whole.c_str());
 }
 
 }  // namespace

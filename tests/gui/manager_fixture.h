@@ -59,6 +59,8 @@ class Manager : public ::testing::Test {
 protected:
     // Host options for the test, e.g. {L"--overflow-after", L"1"}.
     virtual std::vector<std::wstring> HostOptions() const { return {}; }
+    // The caption the main window is found by; empty: any.
+    virtual std::wstring MainCaption() const { return L"系统托盘图标管理器"; }
 
     void SetUp() override {
         // A folder of this test alone: the manager keeps its state file there.
@@ -92,7 +94,7 @@ protected:
 
     void StartManager(size_t expectedRows) {
         ASSERT_TRUE(program.Start(ProgramPath, {}, folder));
-        window = gui::WaitForWindow(program.ProcessId(), L"#32770", L"系统托盘图标管理器", 20000);
+        window = gui::WaitForWindow(program.ProcessId(), L"#32770", MainCaption(), 20000);
         ASSERT_NE(window, nullptr);
         list = GetDlgItem(window, IDC_ICON_LIST);
         WatchProgram();

@@ -259,14 +259,24 @@ TEST_F(TrayReaderTest, HidingAndShowingInTheOwnersName) {
     EXPECT_EQ(table.states[0].tips, "first");
     EXPECT_EQ(table.states[0].uCallbackMessage, 0x8042u);
 
-    // A long tooltip reaches the host cut to 127 bytes without splitting a
-    // double-byte character: 126 letters and then 中 (2 bytes) keep 126.
-    table.states[1].tips = std::string(126, 'x') + "\xD6\xD0";
+    // A long tooltip reaches the host cut to 127 UTF-16 units without
+    // splitting a character: 126 letters and then U+1F600 (2 units) keep 126.
+    table.states[1].wideTips = std::u16string(126, u'x') + u"\U0001F600";
     EXPECT_TRUE(SetIconVisibility(table, 1, NIM_DELETE));
     EXPECT_TRUE(SetIconVisibility(table, 1, NIM_ADD));
     ASSERT_TRUE(Refresh(table));
     ASSERT_EQ(table.states.size(), 2u);
+    EXPECT_EQ(table.states[1].wideTips, std::u16string(126, u'x'));
     EXPECT_EQ(table.states[1].tips, std::string(126, 'x'));
+
+    // A record known only by its ANSI form, as the state file keeps it, is
+    // added with that form converted: 中文 comes back as read from the host.
+    table.states[1].tips = "\xD6\xD0\xCE\xC4";
+    table.states[1].wideTips.clear();
+    EXPECT_TRUE(SetIconVisibility(table, 1, NIM_DELETE));
+    EXPECT_TRUE(SetIconVisibility(table, 1, NIM_ADD));
+    ASSERT_TRUE(Refresh(table));
+    EXPECT_EQ(table.states[1].wideTips, u"\u4E2D\u6587");
 
     EXPECT_FALSE(SetIconVisibility(table, 2, NIM_ADD)) << "no record 2";
     owner.Close();

@@ -39,6 +39,12 @@ std::wstring QuoteArgument(const std::wstring& argument) {
     return quoted + L"\"";
 }
 
+std::wstring CommandLine(const std::wstring& exe, const std::vector<std::wstring>& arguments) {
+    std::wstring commandLine = QuoteArgument(exe);
+    for (const std::wstring& argument : arguments) commandLine += L" " + QuoteArgument(argument);
+    return commandLine;
+}
+
 }  // namespace
 
 std::wstring WindowsPathOf(const char* unixPath) {
@@ -98,12 +104,33 @@ std::string Narrow(const std::wstring& text, UINT codePage) {
 bool ChildProgram::Start(const std::wstring& exe, const std::vector<std::wstring>& arguments,
                          const std::wstring& workingFolder) {
     Kill();
-    std::wstring commandLine = QuoteArgument(exe);
-    for (const std::wstring& argument : arguments) commandLine += L" " + QuoteArgument(argument);
+    std::wstring commandLine = CommandLine(exe, arguments);
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     return CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
                           workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &info_) != FALSE;
+}
+
+bool ChildProgram::StartByWineLoader(const std::wstring& exe, const std::vector<std::wstring>& arguments) {
+    Kill();
+    // The build's Wine wrapper, a shell script beside the tools folder: Wine
+    // runs a file that is no Windows program as a Unix one.
+    const std::wstring loader = WindowsPathOf(QUILLMERE_TOOLS_DIR) + L"\\..\\wine_run.sh";
+    std::vector<std::wstring> loaderArguments = {exe};
+    loaderArguments.insert(loaderArguments.end(), arguments.begin(), arguments.end());
+    std::wstring commandLine = CommandLine(loader, loaderArguments);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION unixProcess = {};
+    return CreateProcessW(loader.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                          &unixProcess) != FALSE;
+}
+
+bool ChildProgram::Adopt(DWORD processId) {
+    Kill();
+    info_.hProcess = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    info_.dwProcessId = info_.hProcess ? processId : 0;
+    return info_.hProcess != nullptr;
 }
 
 void ChildProgram::Close(HWND window) {
@@ -119,7 +146,7 @@ void ChildProgram::Kill() {
         TerminateProcess(info_.hProcess, 1);
         WaitForSingleObject(info_.hProcess, 5000);
     }
-    CloseHandle(info_.hThread);
+    if (info_.hThread) CloseHandle(info_.hThread);
     CloseHandle(info_.hProcess);
     info_ = {};
 }
@@ -176,12 +203,15 @@ bool DemoIcons::Start(const std::wstring& exe, const std::wstring& logPath, cons
                                            L"--first-id", std::to_wstring(firstId)};
     arguments.insert(arguments.end(), options.begin(), options.end());
     arguments.insert(arguments.end(), tips.begin(), tips.end());
-    if (!program_.Start(exe, arguments) || !WaitForLog("ready hwnd=")) return false;
+    const bool byLoader = exe.size() >= MAX_PATH;
+    const bool started = byLoader ? program_.StartByWineLoader(exe, arguments) : program_.Start(exe, arguments);
+    if (!started || !WaitForLog("ready hwnd=")) return false;
     const std::string log = Log();
     unsigned window = 0;
-    sscanf(log.c_str() + log.find("ready hwnd="), "ready hwnd=0x%X", &window);
+    unsigned long processId = 0;
+    sscanf(log.c_str() + log.find("ready hwnd="), "ready hwnd=0x%X pid=%lu", &window, &processId);
     window_ = reinterpret_cast<HWND>(static_cast<intptr_t>(static_cast<int32_t>(window)));
-    return window != 0;
+    return window != 0 && (!byLoader || program_.Adopt(processId));
 }
 
 void DemoIcons::ReAdd() {

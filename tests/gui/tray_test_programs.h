@@ -37,6 +37,12 @@ public:
     // Starts `exe` in `workingFolder` (empty: this process's).
     bool Start(const std::wstring& exe, const std::vector<std::wstring>& arguments,
                const std::wstring& workingFolder = std::wstring());
+    // Starts `exe` through Wine's loader, as a Unix shell starts a program:
+    // Wine's CreateProcess cuts the path of the program it starts at
+    // MAX_PATH, its loader does not. The process is not known until Adopt.
+    bool StartByWineLoader(const std::wstring& exe, const std::vector<std::wstring>& arguments);
+    // Takes the running process `processId` as this program.
+    bool Adopt(DWORD processId);
     // Posts WM_CLOSE to `window` and waits for the exit; kills after 5 s.
     void Close(HWND window);
     // Ends the process at once, as a crash would, and waits for it.
@@ -73,7 +79,8 @@ private:
 class DemoIcons {
 public:
     // Starts `exe` with the tips and waits until it has added its icons.
-    // `options` go before the tips, e.g. {L"--ignore-taskbar-created"}.
+    // `options` go before the tips, e.g. {L"--ignore-taskbar-created"}. An
+    // `exe` whose path is MAX_PATH or longer is started by Wine's loader.
     bool Start(const std::wstring& exe, const std::wstring& logPath, const std::vector<std::wstring>& tips,
                uint32_t callbackMessage = DemoCallbackMessage, uint32_t firstId = 1,
                const std::vector<std::wstring>& options = {});
