@@ -118,7 +118,7 @@ void TrayIconStateTable::MergeIdenticalRecords() {
 void TrayIconStateTable::LoadStateFile() {
     Empty();
     CXmlDocument document;
-    document.LoadFromFile(StateFileName);   // a missing or bad file leaves no elements
+    document.LoadFromFile(stateFilePath_.c_str());   // a missing or bad file leaves no elements
     const bool found = document.FindElement("TrayIconStates");
     // A file cut short leaves "TrayIconStates" without its end tag, and the
     // parse then places the records it held after it, at the top level. They

@@ -197,5 +197,5 @@ std::string FormatStateFile(const TrayIconStateTable& table) {
 }
 
 bool TrayIconStateTable::SaveStateFile() {
-    return ReplaceFileContents(StateFileName, FormatStateFile(*this));
+    return ReplaceFileContents(stateFilePath_, FormatStateFile(*this));
 }
