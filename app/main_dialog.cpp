@@ -3,6 +3,7 @@
 #include "app/own_icon.h"
 #include "app/quillmere_app.h"
 #include "app/single_instance.h"
+#include "app/start_at_logon.h"
 #include "platform/ui_dpi.h"
 #include "platform/ui_placement.h"
 #include "resources/resource.h"
@@ -104,6 +105,7 @@ BOOL CTestQuillmereDlg::OnInitDialog() {
     cellTips_.Create(listCtrl.GetSafeHwnd(), [this](int row, int column) { return CellText(row, column); });
     ui::CenterIn(GetSafeHwnd(), ui::StartWorkArea(GetSafeHwnd()));
 
+    table.SetStateFilePath(theApp.Settings().stateFile);
     table.LoadStateFile();
     // The first refresh also adds the own icon; the rows follow when the
     // shell has answered.
@@ -186,6 +188,9 @@ bool CTestQuillmereDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
             return true;
         case WM_SYSCOMMAND:
             return OnSysCommand(wParam);
+        case WM_INITMENUPOPUP:
+            if (HIWORD(lParam)) ShowStartAtLogonCheck(GetSystemMenu(GetSafeHwnd(), FALSE), theApp.Settings());
+            return false;
         case WM_DESTROY:
             UnmarkMainWindow(GetSafeHwnd());
             cellTips_.Destroy();
@@ -399,7 +404,7 @@ void CTestQuillmereDlg::SaveIfChanged() {
 bool CTestQuillmereDlg::SaveNow() {
     const bool saved = table.SaveStateFile();
     // A failed save is tried again at the next change and at exit.
-    ShowStateFileNotice(saved ? std::string() : std::string("无法写入状态文件 ") + StateFileName + "。");
+    ShowStateFileNotice(saved ? std::string() : "无法写入状态文件 " + table.StateFilePath() + "。");
     return saved;
 }
 
@@ -417,7 +422,7 @@ void CTestQuillmereDlg::OnClose() {
     if (!SaveNow()) {
         // The old state file is still intact; exiting now would lose the
         // records of icons hidden in this run, so the user decides.
-        const std::string warning = std::string("无法保存状态文件 ") + StateFileName +
+        const std::string warning = "无法保存状态文件 " + table.StateFilePath() +
                                     "，本次的图标记录（包括被隐藏的图标）将会丢失。\r\n\r\n是否仍然退出？";
         if (MessageBoxA(GetSafeHwnd(), warning.c_str(), "提示",
                         MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)

@@ -1,11 +1,13 @@
-// The program's own notification icon, the system menu's About item, and the
-// minimise rule. Maximising is the system's: the list fills the window and its
-// path and tips columns share the width, so a maximised window shows the
-// longest paths and tooltips whole.
+// The program's own notification icon, the system menu's items (start at
+// log-on, About), and the minimise rule. Maximising is the system's: the list
+// fills the window and its path and tips columns share the width, so a
+// maximised window shows the longest paths and tooltips whole.
 #include "app/own_icon.h"
 
 #include "app/about_dialog.h"
 #include "app/main_dialog.h"
+#include "app/quillmere_app.h"
+#include "app/start_at_logon.h"
 #include "app/window_messages.h"
 #include "resources/resource.h"
 
@@ -40,6 +42,8 @@ void CTestQuillmereDlg::AddAboutMenuItem() {
     char text[256] = {};
     if (LoadStringA(GetModuleHandleA(nullptr), IDS_ABOUTBOX, text, sizeof text) <= 0 || !text[0]) return;
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    AddStartAtLogonItem(menu);
+    ShowStartAtLogonCheck(menu, theApp.Settings());
     AppendMenuA(menu, MF_STRING, IDM_ABOUTBOX, text);
 }
 
@@ -69,10 +73,13 @@ void CTestQuillmereDlg::OnOwnIconNotify(WPARAM wParam, LPARAM lParam) {
 bool CTestQuillmereDlg::OnSysCommand(WPARAM nID) {
     switch (nID & 0xFFF0) {
         case IDM_ABOUTBOX: {
-            CAboutDlg about(GetSafeHwnd());
+            CAboutDlg about(GetSafeHwnd(), table.StateFilePath());
             about.DoModal();
             return true;
         }
+        case IDM_START_AT_LOGON:
+            ToggleStartAtLogon(GetSystemMenu(GetSafeHwnd(), FALSE), theApp.Settings());
+            return true;
         case SC_MINIMIZE:
             // Without the own icon nothing could bring a hidden window back:
             // it goes to the taskbar as any window does.
