@@ -97,9 +97,14 @@ std::string Narrow(const std::wstring& text, UINT codePage) {
 
 bool ChildProgram::Start(const std::wstring& exe, const std::vector<std::wstring>& arguments,
                          const std::wstring& workingFolder) {
-    Kill();
     std::wstring commandLine = QuoteArgument(exe);
     for (const std::wstring& argument : arguments) commandLine += L" " + QuoteArgument(argument);
+    return StartCommandLine(exe, commandLine, workingFolder);
+}
+
+bool ChildProgram::StartCommandLine(const std::wstring& exe, std::wstring commandLine,
+                                    const std::wstring& workingFolder) {
+    Kill();
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     return CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
@@ -126,6 +131,12 @@ void ChildProgram::Kill() {
 
 bool ChildProgram::WaitForExit(DWORD timeoutMs) {
     return !info_.hProcess || WaitForSingleObject(info_.hProcess, timeoutMs) == WAIT_OBJECT_0;
+}
+
+DWORD ChildProgram::ExitCode() const {
+    DWORD code = STILL_ACTIVE;
+    if (info_.hProcess) GetExitCodeProcess(info_.hProcess, &code);
+    return code;
 }
 
 bool ChildProgram::Running() const {
