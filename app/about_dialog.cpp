@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -27,14 +28,45 @@ std::string FileVersion() {
     return std::string();
 }
 
+// Moves `window` down by `dy` (keep SWP_NOSIZE) or makes it taller by `dy`
+// (keep SWP_NOMOVE); `parent` is null for a top-level window.
+void StretchDown(HWND parent, HWND window, int dy, UINT keep) {
+    RECT rect;
+    GetWindowRect(window, &rect);
+    if (parent) MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+    if (keep == SWP_NOSIZE) rect.top += dy;
+    else rect.bottom += dy;
+    SetWindowPos(window, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                 keep | SWP_NOZORDER);
+}
+
+// The template gives the path one line; a longer path wraps, and the edit,
+// the OK button and the box grow by the lines it takes, so it shows whole.
+void FitPathLines(HWND dialog, HWND edit) {
+    const int lines = int(SendMessageA(edit, EM_GETLINECOUNT, 0, 0));
+    if (lines < 2) return;
+    const LRESULT first = SendMessageA(edit, EM_POSFROMCHAR, 0, 0);
+    const LRESULT second = SendMessageA(edit, EM_POSFROMCHAR, SendMessageA(edit, EM_LINEINDEX, 1, 0), 0);
+    const int lineHeight = short(HIWORD(second)) - short(HIWORD(first));
+    if (lineHeight <= 0) return;
+    const int extra = (lines - 1) * lineHeight;
+    StretchDown(dialog, edit, extra, SWP_NOMOVE);
+    StretchDown(dialog, GetDlgItem(dialog, IDOK), extra, SWP_NOSIZE);
+    StretchDown(nullptr, dialog, extra, SWP_NOMOVE);
+}
+
 }  // namespace
 
-CAboutDlg::CAboutDlg(HWND parent) : ui::Dialog(IDD_ABOUTBOX, parent) {}
+CAboutDlg::CAboutDlg(HWND parent, std::string stateFile)
+    : ui::Dialog(IDD_ABOUTBOX, parent), stateFile_(std::move(stateFile)) {}
 
 BOOL CAboutDlg::OnInitDialog() {
     ui::Dialog::OnInitDialog();
     const std::string version = FileVersion();
     if (!version.empty()) SetDlgItemTextA(GetSafeHwnd(), IDC_ABOUT_VERSION, ("文件版本 " + version).c_str());
+    // A read-only edit: a long path wraps within it and can be copied.
+    SetDlgItemTextA(GetSafeHwnd(), IDC_ABOUT_STATE_FILE, stateFile_.c_str());
+    FitPathLines(GetSafeHwnd(), GetDlgItem(IDC_ABOUT_STATE_FILE));
     HWND owner = GetWindow(GetSafeHwnd(), GW_OWNER);
     if (owner) ui::CenterOver(GetSafeHwnd(), owner);
     return TRUE;

@@ -4,9 +4,11 @@
 #include "app/quillmere_app.h"
 #include "app/state_file_notices.h"
 #include "app/single_instance.h"
+#include "app/start_at_logon.h"
 #include "platform/ui_dpi.h"
 #include "platform/ui_placement.h"
 #include "resources/resource.h"
+#include "trayicons/exit_rule.h"
 
 #include <algorithm>
 
@@ -117,7 +119,8 @@ BOOL CTestQuillmereDlg::OnInitDialog() {
     cellTips_.Create(listCtrl.GetSafeHwnd(), [this](int row, int column) { return CellText(row, column); });
     ui::CenterIn(GetSafeHwnd(), ui::StartWorkArea(GetSafeHwnd()));
 
-    loadNotice_ = LoadNotice(table.LoadStateFile());
+    table.SetStateFilePath(theApp.Settings().stateFile);
+    loadNotice_ = LoadNotice(table.LoadStateFile(), table.StateFilePath());
     if (!loadNotice_.empty()) UpdateNotice();
     // The first refresh also adds the own icon; the rows follow when the
     // shell has answered.
@@ -209,6 +212,9 @@ bool CTestQuillmereDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
             return true;
         case WM_SYSCOMMAND:
             return OnSysCommand(wParam);
+        case WM_INITMENUPOPUP:
+            if (HIWORD(lParam)) ShowStartAtLogonCheck(GetSystemMenu(GetSafeHwnd(), FALSE), theApp.Settings());
+            return false;
         case WM_DESTROY:
             UnmarkMainWindow(GetSafeHwnd());
             cellTips_.Destroy();
@@ -423,7 +429,7 @@ bool CTestQuillmereDlg::SaveNow() {
     const StateFileSave save = table.SaveStateFile();
     // A failed save is said until one succeeds; it is tried again at the
     // next change and at exit.
-    const std::string notice = SaveNotice(save);
+    const std::string notice = SaveNotice(save, table.StateFilePath());
     // The file the load could not keep aside is kept now: the save says so.
     const bool keptNow = !save.keptAside.empty() && !loadNotice_.empty();
     if (keptNow) loadNotice_.clear();
@@ -435,25 +441,15 @@ bool CTestQuillmereDlg::SaveNow() {
 }
 
 void CTestQuillmereDlg::OnClose() {
-    // One question, about the first hidden icon that could still be shown:
-    // icons of programs that are not running stay remembered in the file.
+    // Fresh owners: only a hidden icon that could still be shown is asked about.
     table.UpdateOwners(area.OwnersOf(table.OwnerWindows()));
-    if (const TrayIconState* hidden = table.ExitQuestionRecord()) {
-        const std::string question = hidden->path + " 进程的图标被隐藏!!\r\n\r\n是否仍然坚持退出操作？";
-        if (MessageBoxA(GetSafeHwnd(), question.c_str(), "提示",
-                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
-            return;
-    }
-
-    if (!SaveNow()) {
-        // The old state file is still intact; exiting now would lose the
-        // records of icons hidden in this run, so the user decides.
-        const std::string warning = std::string("无法保存状态文件 ") + StateFileName +
-                                    "，本次的图标记录（包括被隐藏的图标）将会丢失。\r\n\r\n是否仍然退出？";
-        if (MessageBoxA(GetSafeHwnd(), warning.c_str(), "提示",
-                        MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
-            return;
-    }
+    const std::string question = HiddenIconExitQuestion(table);
+    if (!question.empty() && MessageBoxA(GetSafeHwnd(), question.c_str(), "提示",
+                                         MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        return;
+    if (!SaveNow() && MessageBoxA(GetSafeHwnd(), FailedSaveExitQuestion(table.StateFilePath()).c_str(), "提示",
+                                  MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+        return;
 
     // The own icon goes with the window; a shell that does not answer is
     // not waited for, it drops the icon of a window that no longer exists.

@@ -1,9 +1,11 @@
-// The program's own notification icon, the system menu's About item, and the
-// minimise and maximise rules.
+// The program's own notification icon, the system menu's items (start at
+// log-on, About), and the minimise and maximise rules.
 #include "app/own_icon.h"
 
 #include "app/about_dialog.h"
 #include "app/main_dialog.h"
+#include "app/quillmere_app.h"
+#include "app/start_at_logon.h"
 #include "app/window_messages.h"
 #include "resources/resource.h"
 
@@ -38,6 +40,8 @@ void CTestQuillmereDlg::AddAboutMenuItem() {
     char text[256] = {};
     if (LoadStringA(GetModuleHandleA(nullptr), IDS_ABOUTBOX, text, sizeof text) <= 0 || !text[0]) return;
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    AddStartAtLogonItem(menu);
+    ShowStartAtLogonCheck(menu, theApp.Settings());
     AppendMenuA(menu, MF_STRING, IDM_ABOUTBOX, text);
 }
 
@@ -67,10 +71,13 @@ void CTestQuillmereDlg::OnOwnIconNotify(WPARAM wParam, LPARAM lParam) {
 bool CTestQuillmereDlg::OnSysCommand(WPARAM nID) {
     switch (nID & 0xFFF0) {
         case IDM_ABOUTBOX: {
-            CAboutDlg about(GetSafeHwnd());
+            CAboutDlg about(GetSafeHwnd(), table.StateFilePath());
             about.DoModal();
             return true;
         }
+        case IDM_START_AT_LOGON:
+            ToggleStartAtLogon(GetSystemMenu(GetSafeHwnd(), FALSE), theApp.Settings());
+            return true;
         case SC_MAXIMIZE:
             // Never maximised: the window keeps the size the user gave it by
             // its border. A double-click on the caption arrives here too.

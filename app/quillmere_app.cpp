@@ -29,6 +29,15 @@ CTestQuillmereApp::CTestQuillmereApp() {
 }
 
 BOOL CTestQuillmereApp::InitInstance() {
+    // A command line the program cannot follow starts nothing: no window, no
+    // icon, no state file read or written somewhere the user did not mean.
+    std::string problem;
+    if (!ReadStartSettings(settings_, problem)) {
+        AppMessageBox(problem, MB_OK | MB_ICONERROR);
+        exitCode_ = ExitBadCommandLine;
+        return FALSE;
+    }
+
     INITCOMMONCONTROLSEX controls = {};
     controls.dwSize = sizeof controls;   // 8 bytes
     controls.dwICC = ICC_WIN95_CLASSES;
@@ -54,7 +63,7 @@ BOOL CTestQuillmereApp::InitInstance() {
     }
 
     CTestQuillmereDlg dialog;
-    dialog.DoModal();
+    dialog.DoModal(settings_.tray ? ui::Dialog::Start::Hidden : ui::Dialog::Start::Shown);
     mainWindow_ = nullptr;
     return FALSE;
 }

@@ -1,10 +1,13 @@
 // The application object: sets the platform up and runs the main dialog.
 #pragma once
 
+#include "app/start_settings.h"
+
 #include <windows.h>
 
 #include <string>
 
+constexpr int ExitBadCommandLine = 2;
 constexpr int ExitAnotherCopyRuns = 3;
 
 class CTestQuillmereApp {
@@ -16,9 +19,12 @@ public:
     // The caption of the program's message boxes: the executable's base name.
     const std::string& Title() const { return title_; }
     HWND MainWindow() const { return mainWindow_; }
-    // The process's exit code: ExitAnotherCopyRuns when another copy was
-    // running and was brought forward instead, else 0.
+    // The process's exit code: ExitBadCommandLine when the command line was
+    // refused, ExitAnotherCopyRuns when another copy was running and was
+    // brought forward instead, else 0.
     int ExitCode() const { return exitCode_; }
+    // The switches and paths this run was started with.
+    const StartSettings& Settings() const { return settings_; }
     void SetMainWindow(HWND hwnd) { mainWindow_ = hwnd; }
 
 private:
@@ -30,6 +36,7 @@ private:
     std::string registryKey_;
     HWND mainWindow_ = nullptr;
     int exitCode_ = 0;
+    StartSettings settings_;
 };
 
 extern CTestQuillmereApp theApp;

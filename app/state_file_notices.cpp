@@ -1,6 +1,5 @@
 #include "app/state_file_notices.h"
 
-#include "trayicons/tray_icon_state.h"
 
 namespace {
 
@@ -33,8 +32,8 @@ std::string CauseText(const StateFileLoad& load) {
 
 }  // namespace
 
-std::string LoadNotice(const StateFileLoad& load) {
-    const std::string file = std::string("状态文件 ") + StateFileName;
+std::string LoadNotice(const StateFileLoad& load, const std::string& path) {
+    const std::string file = "状态文件 " + path;
     if (load.outcome == StateFileLoad::Outcome::Unreadable) {
         if (load.keptAside.empty())
             return file + " 无法读取（" + CauseText(load) + "），在能把它移开保存之前不会覆盖它。";
@@ -48,12 +47,12 @@ std::string LoadNotice(const StateFileLoad& load) {
     return std::string();
 }
 
-std::string SaveNotice(const StateFileSave& save) {
+std::string SaveNotice(const StateFileSave& save, const std::string& path) {
     if (!save.written) {
-        return std::string("无法写入状态文件 ") + StateFileName + "（" +
+        return "无法写入状态文件 " + path + "（" +
                (save.reason.empty() ? std::string("原因不明") : Clause(save.reason)) + "），下次改动时会再试。";
     }
     if (!save.keptAside.empty())
-        return std::string("状态文件 ") + StateFileName + " 原来的内容已保留为 " + save.keptAside + "。";
+        return "状态文件 " + path + " 原来的内容已保留为 " + save.keptAside + "。";
     return std::string();
 }

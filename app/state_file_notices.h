@@ -1,5 +1,5 @@
-// What the line above the list says about the state file: a file kept aside
-// at start, a save that failed. Texts in the ANSI code page.
+// What the line above the list says about the state file at `path`: a file
+// kept aside at start, a save that failed. Texts in the ANSI code page.
 #pragma once
 
 #include <string>
@@ -7,6 +7,6 @@
 #include "trayicons/state_file_results.h"
 
 // "" when the load needs no word: the file was missing or read cleanly.
-std::string LoadNotice(const StateFileLoad& load);
+std::string LoadNotice(const StateFileLoad& load, const std::string& path);
 // "" when the save wrote the file and kept nothing aside.
-std::string SaveNotice(const StateFileSave& save);
+std::string SaveNotice(const StateFileSave& save, const std::string& path);

@@ -18,5 +18,7 @@ bool MoveReplacing(const char* from, const char* to);
 bool MoveWithoutReplacing(const char* from, const char* to);
 // Copies the file `from` to a new file `to` unless something is at `to`.
 bool CopyWithoutReplacing(const char* from, const char* to);
+// Whether a folder is at `path` (a path in the ANSI code page).
+bool IsFolder(const char* path);
 
 }  // namespace filesys

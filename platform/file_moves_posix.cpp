@@ -7,6 +7,7 @@
 #include "platform/open_for_reading.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -58,6 +59,11 @@ bool CopyWithoutReplacing(const char* from, const char* to) {
     std::remove(to);   // ours: it did not exist before
     errno = error;
     return false;
+}
+
+bool IsFolder(const char* path) {
+    struct stat status;
+    return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 }  // namespace filesys

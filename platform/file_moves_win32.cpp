@@ -19,4 +19,9 @@ bool MoveWithoutReplacing(const char* from, const char* to) {
 
 bool CopyWithoutReplacing(const char* from, const char* to) { return CopyFileA(from, to, TRUE); }
 
+bool IsFolder(const char* path) {
+    const DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 }  // namespace filesys

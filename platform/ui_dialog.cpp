@@ -8,19 +8,21 @@ Dialog::~Dialog() {
     if (hwnd_) DestroyWindow(hwnd_);
 }
 
-INT_PTR Dialog::DoModal() {
+INT_PTR Dialog::DoModal(Start start) {
     hwnd_ = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId_), parent_,
                                DialogProc, reinterpret_cast<LPARAM>(this));
     if (!hwnd_) return -1;
-    // A modal dialog shows itself even when its template is not visible.
-    if (!IsWindowVisible(hwnd_)) ShowWindow(hwnd_, SW_SHOWNORMAL);
-    // A modal dialog is what the user works with now: in front and active.
-    // The program's first window may take the foreground (the system lets a
-    // program just started do so); a box opens over the program's own window.
-    SetForegroundWindow(hwnd_);
-    // Activated while it was being made, before it was the foreground window,
-    // it may have drawn its caption as inactive (Wine does).
-    if (GetForegroundWindow() == hwnd_) SendMessageA(hwnd_, WM_NCACTIVATE, TRUE, 0);
+    if (start == Start::Shown) {
+        // A modal dialog shows itself even when its template is not visible.
+        if (!IsWindowVisible(hwnd_)) ShowWindow(hwnd_, SW_SHOWNORMAL);
+        // A modal dialog is what the user works with now: in front and active.
+        // The program's first window may take the foreground (the system lets a
+        // program just started do so); a box opens over the program's own window.
+        SetForegroundWindow(hwnd_);
+        // Activated while it was being made, before it was the foreground window,
+        // it may have drawn its caption as inactive (Wine does).
+        if (GetForegroundWindow() == hwnd_) SendMessageA(hwnd_, WM_NCACTIVATE, TRUE, 0);
+    }
     // A modal dialog keeps its owner disabled while it runs.
     const bool ownerWasEnabled = parent_ && IsWindowEnabled(parent_);
     if (ownerWasEnabled) EnableWindow(parent_, FALSE);

@@ -15,9 +15,13 @@ public:
     Dialog(const Dialog&) = delete;
     Dialog& operator=(const Dialog&) = delete;
 
+    enum class Start {
+        Shown,    // shown, in front and active
+        Hidden,   // not shown: the window shows itself later (ShowWindow)
+    };
     // Creates the window, runs the loop until EndDialog, and returns the value
     // passed to EndDialog (-1 when the window could not be created).
-    INT_PTR DoModal();
+    INT_PTR DoModal(Start start = Start::Shown);
     void EndDialog(INT_PTR result);
 
     HWND GetSafeHwnd() const { return hwnd_; }

@@ -8,7 +8,9 @@
 #define IDC_ICON_LIST 1000
 #define IDC_AREA_NOTICE 1001
 #define IDC_ABOUT_VERSION 1002
+#define IDC_ABOUT_STATE_FILE 1003
 #define IDM_ABOUTBOX 0x0010
+#define IDM_START_AT_LOGON 0x0020
 // Commands of a list row's menu.
 #define IDM_ROW_TOGGLE 0x8101
 #define IDM_ROW_OPEN_FOLDER 0x8102

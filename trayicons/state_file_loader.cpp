@@ -207,7 +207,7 @@ void TrayIconStateTable::MergeIdenticalRecords() {
 StateFileLoad TrayIconStateTable::LoadStateFile(const LockedFileWait& wait) {
     Empty();
     keepBeforeSave_ = StateFileKeeping::Nothing;
-    StateFileText file = ReadStateFileText(StateFileName, wait);
+    StateFileText file = ReadStateFileText(stateFilePath_.c_str(), wait);
     StateFileLoad load;
     load.outcome = file.outcome;
     load.cause = file.cause;
@@ -226,7 +226,7 @@ StateFileLoad TrayIconStateTable::LoadStateFile(const LockedFileWait& wait) {
     const StateFileKeeping keeping = load.outcome == StateFileLoad::Outcome::Unreadable ? StateFileKeeping::MoveAside
                                      : load.NotClean()                                 ? StateFileKeeping::CopyAside
                                                                                        : StateFileKeeping::Nothing;
-    const filesys::KeptFile kept = KeepStateFile(keeping);
+    const filesys::KeptFile kept = KeepStateFile(stateFilePath_, keeping);
     load.keptAside = kept.path;
     if (kept.error != 0) {
         keepBeforeSave_ = keeping;

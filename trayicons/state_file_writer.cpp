@@ -201,7 +201,7 @@ std::string FormatStateFile(const TrayIconStateTable& table) {
 StateFileSave TrayIconStateTable::SaveStateFile() {
     StateFileSave save;
     // The file the load could not keep aside is kept first, or not replaced.
-    const filesys::KeptFile kept = KeepStateFile(keepBeforeSave_);
+    const filesys::KeptFile kept = KeepStateFile(stateFilePath_, keepBeforeSave_);
     if (kept.error != 0) {
         save.reason = filesys::FileErrorText(kept.error);
         return save;
@@ -209,7 +209,7 @@ StateFileSave TrayIconStateTable::SaveStateFile() {
     keepBeforeSave_ = StateFileKeeping::Nothing;
     save.keptAside = kept.path;
     unsigned error = 0;
-    save.written = ReplaceFileContents(StateFileName, FormatStateFile(*this), &error);
+    save.written = ReplaceFileContents(stateFilePath_, FormatStateFile(*this), &error);
     if (!save.written) save.reason = filesys::FileErrorText(error);
     return save;
 }

@@ -123,6 +123,11 @@ public:
     bool TakeUnsavedChange();
 
     // ---- The state file ----------------------------------------------------
+    // Where the state file is read and written: StateFileName in the working
+    // directory unless set. The program sets the absolute path it made once
+    // at start-up, so that a later working directory changes nothing.
+    void SetStateFilePath(const std::string& path) { stateFilePath_ = path; }
+    const std::string& StateFilePath() const { return stateFilePath_; }
     // Writes the state file completely, then puts it in the place of the old
     // one; when it could not, the old one is left as it was.
     StateFileSave SaveStateFile();
@@ -136,6 +141,7 @@ public:
     TrayIconState scratch;   // the working record of a refresh
 
 private:
+    std::string stateFilePath_;
     uint32_t nextId_ = 1;
     bool unsavedChange_ = false;
     uint64_t knownArea_ = 0;         // areaIdentity of the last snapshot read
@@ -151,7 +157,8 @@ inline uint32_t NarrowHandle(const void* handle) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle));
 }
 
-// Name of the state file, relative to the working directory.
+// File name of the state file, in the working directory unless the program
+// names another folder (SetStateFilePath).
 extern const char* const StateFileName;
 
 // The state file's text for a table, byte for byte.

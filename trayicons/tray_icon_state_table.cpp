@@ -8,7 +8,7 @@
 
 #include "platform/text_services.h"
 
-TrayIconStateTable::TrayIconStateTable() { Empty(); }
+TrayIconStateTable::TrayIconStateTable() : stateFilePath_(StateFileName) { Empty(); }
 
 TrayIconStateTable::~TrayIconStateTable() = default;
 

@@ -1,6 +1,7 @@
 // The rules of a refresh and of the user's actions, with made-up snapshots of
 // the notification area: owners that add hidden icons again, restart, exit;
 // the shell restarting; programs away at a reboot.
+#include "trayicons/exit_rule.h"
 #include "trayicons/process_ids.h"
 #include "trayicons/tray_icon_state.h"
 
@@ -363,8 +364,13 @@ TEST(UserActions, ExitQuestionNamesTheFirstHiddenIconThatCouldStillBeShown) {
     table.UpdateOwners({{10, AppPath}, {20, OtherPath}, {30, AppPath}, {40, AppPath}});
     ASSERT_NE(table.ExitQuestionRecord(), nullptr);
     EXPECT_EQ(table.ExitQuestionRecord()->hWnd, 30u);
+    EXPECT_EQ(HiddenIconExitQuestion(table), std::string(AppPath) + " 进程的图标被隐藏!!\r\n\r\n是否仍然坚持退出操作？")
+        << "one question, about that icon";
     table.UpdateOwners({{10, AppPath}});
     EXPECT_EQ(table.ExitQuestionRecord(), nullptr);
+    EXPECT_EQ(HiddenIconExitQuestion(table), "") << "nothing could be shown: nothing to ask";
+    EXPECT_EQ(FailedSaveExitQuestion("C:\\state\\Quillmere.xml"),
+              "无法保存状态文件 C:\\state\\Quillmere.xml，本次的图标记录（包括被隐藏的图标）将会丢失。\r\n\r\n是否仍然退出？");
     EXPECT_EQ(table.OwnerWindows(), (std::vector<uint32_t>{10, 20, 30, 40}));
 }
 

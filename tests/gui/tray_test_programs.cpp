@@ -103,8 +103,12 @@ std::string Narrow(const std::wstring& text, UINT codePage) {
 
 bool ChildProgram::Start(const std::wstring& exe, const std::vector<std::wstring>& arguments,
                          const std::wstring& workingFolder) {
+    return StartCommandLine(exe, CommandLine(exe, arguments), workingFolder);
+}
+
+bool ChildProgram::StartCommandLine(const std::wstring& exe, std::wstring commandLine,
+                                    const std::wstring& workingFolder) {
     Kill();
-    std::wstring commandLine = CommandLine(exe, arguments);
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     return CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
@@ -153,6 +157,12 @@ void ChildProgram::Kill() {
 
 bool ChildProgram::WaitForExit(DWORD timeoutMs) {
     return !info_.hProcess || WaitForSingleObject(info_.hProcess, timeoutMs) == WAIT_OBJECT_0;
+}
+
+DWORD ChildProgram::ExitCode() const {
+    DWORD code = STILL_ACTIVE;
+    if (info_.hProcess) GetExitCodeProcess(info_.hProcess, &code);
+    return code;
 }
 
 bool ChildProgram::Running() const {

@@ -43,12 +43,18 @@ public:
     bool StartByWineLoader(const std::wstring& exe, const std::vector<std::wstring>& arguments);
     // Takes the running process `processId` as this program.
     bool Adopt(DWORD processId);
+    // Starts `exe` with exactly `commandLine`, its own path included, as a
+    // shortcut or the system's Run key would.
+    bool StartCommandLine(const std::wstring& exe, std::wstring commandLine,
+                          const std::wstring& workingFolder = std::wstring());
     // Posts WM_CLOSE to `window` and waits for the exit; kills after 5 s.
     void Close(HWND window);
     // Ends the process at once, as a crash would, and waits for it.
     void Kill();
     // Waits for the process to end by itself; false on time-out.
     bool WaitForExit(DWORD timeoutMs);
+    // The exit code of a process that has ended; STILL_ACTIVE while it runs.
+    DWORD ExitCode() const;
     bool Running() const;
     DWORD ProcessId() const { return info_.dwProcessId; }
 

@@ -1,0 +1,116 @@
+#include "app/start_settings.h"
+
+#include "startup/command_line.h"
+#include "trayicons/tray_icon_state.h"
+
+#include <windows.h>
+
+#include <vector>
+
+namespace {
+
+// `wide` in `codePage`; `lossy`, when given, is set when a character had no
+// equivalent there (never for UTF-8).
+std::string Narrow(const std::wstring& wide, UINT codePage, bool* lossy = nullptr) {
+    const DWORD flags = codePage == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    BOOL usedDefault = FALSE;
+    BOOL* used = codePage == CP_UTF8 ? nullptr : &usedDefault;
+    const int size = WideCharToMultiByte(codePage, flags, wide.data(), int(wide.size()), nullptr, 0, nullptr, used);
+    std::string text(size_t(size), '\0');
+    if (size > 0) WideCharToMultiByte(codePage, flags, wide.data(), int(wide.size()), &text[0], size, nullptr, nullptr);
+    if (lossy) *lossy = usedDefault || (size == 0 && !wide.empty());
+    return text;
+}
+
+std::wstring Wide(const std::string& text, UINT codePage) {
+    const int size = MultiByteToWideChar(codePage, 0, text.data(), int(text.size()), nullptr, 0);
+    std::wstring wide(size_t(size), L'\0');
+    if (size > 0) MultiByteToWideChar(codePage, 0, text.data(), int(text.size()), &wide[0], size);
+    return wide;
+}
+
+// A path the ANSI file calls can open: the path itself, else its short form
+// (which the system makes of ASCII where it keeps short names). Empty when
+// neither can be written in the ANSI code page.
+std::string AnsiPath(const std::wstring& path) {
+    bool lossy = false;
+    std::string ansi = Narrow(path, CP_ACP, &lossy);
+    if (!lossy) return ansi;
+    const DWORD size = GetShortPathNameW(path.c_str(), nullptr, 0);
+    if (size == 0) return std::string();
+    std::wstring shortPath(size, L'\0');
+    shortPath.resize(GetShortPathNameW(path.c_str(), &shortPath[0], size));
+    ansi = Narrow(shortPath, CP_ACP, &lossy);
+    return shortPath.empty() || lossy ? std::string() : ansi;
+}
+
+std::wstring FullPath(const std::wstring& path) {
+    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return std::wstring();
+    std::wstring full(size, L'\0');
+    full.resize(GetFullPathNameW(path.c_str(), size, &full[0], nullptr));
+    // "C:\dir\" names the folder "C:\dir"; a root keeps its backslash.
+    while (full.size() > 3 && full.back() == L'\\') full.pop_back();
+    return full;
+}
+
+std::wstring ExecutablePath() {
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), DWORD(buffer.size()));
+        if (length == 0) return std::wstring();
+        if (length < buffer.size()) return std::wstring(buffer.data(), length);
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+// The user reads the culprit in the message box's ANSI text.
+std::string ForMessage(const std::string& utf8) { return Narrow(Wide(utf8, CP_UTF8), CP_ACP); }
+
+std::string Problem(const std::string& what) {
+    return what +
+           "\r\n\r\n可以使用的命令行参数：\r\n"
+           "  /tray\r\n"
+           "      启动时不显示窗口，只在通知区域显示图标。\r\n"
+           "  /statedir \"<文件夹>\"\r\n"
+           "      在这个文件夹中读写状态文件 " + std::string(StateFileName) + "（默认是工作目录）。\r\n\r\n"
+           "程序没有启动。";
+}
+
+}  // namespace
+
+bool ReadStartSettings(StartSettings& settings, std::string& problem) {
+    // Read in UTF-16 and parsed as UTF-8, so that a folder of any name
+    // arrives whole; only the paths the program keeps must be ANSI.
+    const ParsedCommandLine parsed = ParseCommandLine(Narrow(GetCommandLineW(), CP_UTF8));
+    switch (parsed.problem) {
+        case CommandLineProblem::None: break;
+        case CommandLineProblem::UnknownSwitch:
+            problem = Problem("无法识别命令行参数 " + ForMessage(parsed.culprit) + "。");
+            return false;
+        case CommandLineProblem::MissingFolder:
+            problem = Problem("命令行参数 /statedir 后面缺少文件夹。");
+            return false;
+        case CommandLineProblem::RepeatedFolder:
+            problem = Problem("命令行参数 /statedir 只能给出一次。");
+            return false;
+    }
+    const bool folderGiven = !parsed.options.stateFolder.empty();
+    const std::string named = folderGiven ? "命令行参数 /statedir 给出的文件夹 " + ForMessage(parsed.options.stateFolder)
+                                          : std::string("工作目录");
+    const std::wstring folder = FullPath(folderGiven ? Wide(parsed.options.stateFolder, CP_UTF8) : L".");
+    const DWORD attributes = folder.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        problem = Problem(named + " 不存在，或者不是文件夹。");
+        return false;
+    }
+    settings.stateFolder = AnsiPath(folder);
+    if (settings.stateFolder.empty()) {
+        problem = Problem(named + " 的路径含有当前代码页无法表示的字符，程序无法在其中读写状态文件。");
+        return false;
+    }
+    settings.tray = parsed.options.tray;
+    settings.stateFile = settings.stateFolder + (folder.back() == L'\\' ? "" : "\\") + StateFileName;
+    settings.executable = AnsiPath(ExecutablePath());
+    return true;
+}

@@ -1,0 +1,40 @@
+// The program's command line: the switches it takes and what they hold.
+// Portable: the text is UTF-8 or the ANSI code page, and only ASCII spaces,
+// tabs and quotes split it, bytes that neither encoding uses inside a
+// character of more than one byte.
+//
+//   /tray                 start without a window, with the own icon only
+//   /statedir "<folder>"  keep the state file in <folder> instead of the
+//                         working directory
+//
+// Switch names are matched without regard to letter case. A quote starts or
+// ends a quoted stretch and is dropped; backslashes are kept as they are (a
+// Windows path holds no quote, so `"C:\"` is the folder C:\).
+#pragma once
+
+#include <string>
+
+struct StartOptions {
+    bool tray = false;
+    std::string stateFolder;   // as given; empty: the working directory
+};
+
+enum class CommandLineProblem {
+    None,
+    UnknownSwitch,    // a word that is no switch of ours: `culprit`
+    MissingFolder,    // `/statedir` with no folder after it (end, "", or a switch)
+    RepeatedFolder,   // `/statedir` given twice: which folder was meant?
+};
+
+struct ParsedCommandLine {
+    CommandLineProblem problem = CommandLineProblem::None;
+    std::string culprit;   // the word the problem is about, as written
+    StartOptions options;  // meaningful only without a problem
+};
+
+// Reads the switches after the program's path. A repeated `/tray` is harmless
+// and taken; a repeated `/statedir` is a problem.
+ParsedCommandLine ParseCommandLine(const std::string& commandLine);
+
+constexpr const char* TraySwitch = "/tray";
+constexpr const char* StateDirSwitch = "/statedir";

@@ -1,0 +1,57 @@
+#include "startup/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Problem = CommandLineProblem;
+
+TEST(CommandLine, SwitchesAndTheirProblems) {
+    struct Case {
+        const char* commandLine;
+        Problem problem;
+        const char* culprit;
+        bool tray;
+        const char* folder;
+    };
+    const Case cases[] = {
+        // No switches: a quoted path with spaces, an unquoted one.
+        {"\"C:\\Program Files\\Quill\\TestQuillmere.exe\"", Problem::None, "", false, ""},
+        {"C:\\Quill\\TestQuillmere.exe", Problem::None, "", false, ""},
+        {"\"C:\\Program Files\\Quill\\TestQuillmere.exe\"   ", Problem::None, "", false, ""},
+        {"TestQuillmere.exe /tray", Problem::None, "", true, ""},
+        {"TestQuillmere.exe /TRAY", Problem::None, "", true, ""},
+        {"TestQuillmere.exe\t/tray", Problem::None, "", true, ""},
+        // A folder with spaces and Chinese characters, in UTF-8 and in code page 936.
+        {"x.exe /statedir \"D:\\状态 文件夹\"", Problem::None, "", false, "D:\\状态 文件夹"},
+        {"x.exe /statedir \"D:\\\xD6\xD0\xCE\xC4 folder\" /tray", Problem::None, "", true, "D:\\\xD6\xD0\xCE\xC4 folder"},
+        // What the Run value holds; a root keeps its backslash, quoted or not.
+        {"\"C:\\a b\\x.exe\" /tray /statedir \"C:\\\"", Problem::None, "", true, "C:\\"},
+        {"x.exe /StateDir C:\\state /tray", Problem::None, "", true, "C:\\state"},
+        {"x.exe /statedir \"/tray\"", Problem::None, "", false, "/tray"},   // quoted: a folder, though odd
+        // A missing folder: at the end, empty, or a switch in its place.
+        {"x.exe /statedir", Problem::MissingFolder, "/statedir", false, ""},
+        {"x.exe /tray /statedir   ", Problem::MissingFolder, "/statedir", false, ""},
+        {"x.exe /statedir \"\" /tray", Problem::MissingFolder, "/statedir", false, ""},
+        {"x.exe /statedir /tray", Problem::MissingFolder, "/statedir", false, ""},
+        // Unknown switches and words.
+        {"x.exe /tary", Problem::UnknownSwitch, "/tary", false, ""},
+        {"x.exe -tray", Problem::UnknownSwitch, "-tray", false, ""},
+        {"x.exe /tray extra", Problem::UnknownSwitch, "extra", false, ""},
+        {"x.exe /tray/statedir C:\\", Problem::UnknownSwitch, "/tray/statedir", false, ""},
+        {"x.exe /statedir C:\\a C:\\b", Problem::UnknownSwitch, "C:\\b", false, ""},
+        // Repeated switches: /tray is harmless, two folders are a contradiction.
+        {"x.exe /tray /tray", Problem::None, "", true, ""},
+        {"x.exe /statedir C:\\a /tray /statedir C:\\a", Problem::RepeatedFolder, "/statedir", false, ""},
+    };
+    for (const Case& c : cases) {
+        const ParsedCommandLine parsed = ParseCommandLine(c.commandLine);
+        EXPECT_EQ(parsed.problem, c.problem) << c.commandLine;
+        EXPECT_EQ(parsed.culprit, c.culprit) << c.commandLine;
+        if (c.problem != Problem::None) continue;
+        EXPECT_EQ(parsed.options.tray, c.tray) << c.commandLine;
+        EXPECT_EQ(parsed.options.stateFolder, c.folder) << c.commandLine;
+    }
+}
+
+}  // namespace
