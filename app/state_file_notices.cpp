@@ -1,5 +1,7 @@
 #include "app/state_file_notices.h"
 
+#include "trayicons/ansi_text.h"
+
 
 namespace {
 
@@ -30,29 +32,36 @@ std::string CauseText(const StateFileLoad& load) {
     return std::string();
 }
 
+// The file's name without its folder: the kept files lie beside it, and the
+// About box shows the whole path.
+std::string FileName(const std::string& path) {
+    const size_t slash = LastPathSeparator(path);
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 }  // namespace
 
 std::string LoadNotice(const StateFileLoad& load, const std::string& path) {
-    const std::string file = "状态文件 " + path;
+    const std::string file = "状态文件 " + FileName(path);
     if (load.outcome == StateFileLoad::Outcome::Unreadable) {
         if (load.keptAside.empty())
             return file + " 无法读取（" + CauseText(load) + "），在能把它移开保存之前不会覆盖它。";
-        return file + " 无法读取（" + CauseText(load) + "），已原样保留为 " + load.keptAside + "，列表从空白开始。";
+        return file + " 无法读取（" + CauseText(load) + "），已原样保留为同一文件夹中的 " + FileName(load.keptAside) + "，列表从空白开始。";
     }
     if (load.NotClean()) {
         if (load.keptAside.empty())
             return file + " 读取时有问题（" + CauseText(load) + "），在能保留原文件之前不会覆盖它。";
-        return file + " 读取时有问题（" + CauseText(load) + "），原文件已保留为 " + load.keptAside + "。";
+        return file + " 读取时有问题（" + CauseText(load) + "），原文件已保留为同一文件夹中的 " + FileName(load.keptAside) + "。";
     }
     return std::string();
 }
 
 std::string SaveNotice(const StateFileSave& save, const std::string& path) {
     if (!save.written) {
-        return "无法写入状态文件 " + path + "（" +
+        return "无法写入状态文件 " + FileName(path) + "（" +
                (save.reason.empty() ? std::string("原因不明") : Clause(save.reason)) + "），下次改动时会再试。";
     }
     if (!save.keptAside.empty())
-        return "状态文件 " + path + " 原来的内容已保留为 " + save.keptAside + "。";
+        return "状态文件 " + FileName(path) + " 原来的内容已保留为同一文件夹中的 " + FileName(save.keptAside) + "。";
     return std::string();
 }

@@ -32,6 +32,14 @@ bool ContainsAnsiText(const std::string& haystack, const std::string& needle) {
     return false;
 }
 
+size_t LastPathSeparator(const std::string& path) {
+    size_t last = std::string::npos;
+    for (size_t pos = 0; pos < path.size(); pos += CharacterLength(path, pos)) {
+        if (path[pos] == '\\' || path[pos] == '/') last = pos;
+    }
+    return last;
+}
+
 std::u16string WidenAnsiText(const std::string& text) {
     if (text.empty()) return std::u16string();
     std::u16string wide(text.size(), u'\0');   // never more units than bytes

@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "platform/text_services.h"
+#include "trayicons/ansi_text.h"
 
 #include <vector>
 
@@ -58,7 +59,7 @@ std::u16string OneLineText(const std::u16string& text) {
 
 std::string ElidePathMiddle(const std::string& path, int room, const std::function<int(const std::string&)>& width) {
     if (width(path) <= room) return path;
-    const size_t slash = path.find_last_of('\\');
+    const size_t slash = LastPathSeparator(path);
     if (slash == std::string::npos || slash == 0) return path;   // no folders to leave out
     const std::string tail = "...\\" + path.substr(slash + 1);
     // Where whole characters of the folder part end: every place a cut may go.

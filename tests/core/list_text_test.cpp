@@ -72,4 +72,8 @@ TEST_F(OneLineTextTest, ATooLongPathKeepsItsStartAndFileNameAndLeavesOutFoldersB
         {"C:\\\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4\\App.exe", 15, doubleByte ? "C:\\...\\App.exe" : "C:\\\xD6...\\App.exe"},
     };
     for (const Case& c : cases) EXPECT_EQ(ElidePathMiddle(c.path, c.room, bytes), c.shown) << c.path << " in " << c.room;
+    // A double-byte character whose trail byte is the backslash's is no folder's end.
+    if (doubleByte) {
+        EXPECT_EQ(ElidePathMiddle("C:\\folder\\x\xD5\\app.exe", 10, bytes), "...\\x\xD5\\app.exe");
+    }
 }

@@ -83,7 +83,7 @@ TEST_F(Manager, AStateFileHeldByAnotherProgramAtStartIsKeptAsItWasAndNamed) {
     StartManager(1);   // the file could not be read: only the live icon
     HWND notice = GetDlgItem(window, IDC_AREA_NOTICE);
     ASSERT_TRUE(gui::WaitFor([&] { return IsWindowVisible(notice) != FALSE; }, 5000));
-    EXPECT_NE(gui::WindowText(notice).find(L"\\Quillmere.xml 无法读取"), std::wstring::npos)
+    EXPECT_NE(gui::WindowText(notice).find(L"状态文件 Quillmere.xml 无法读取"), std::wstring::npos)
         << traytest::Narrow(gui::WindowText(notice));
     gui::SaveScreenshot(window, gui::ScreenshotFolder() + L"\\state_file_held.png");
     DoubleClickRow(0);   // a change while the file is held: nothing replaces it
