@@ -123,7 +123,8 @@ TEST_F(FuzzFindings, SetAttributeKeepsLooseStartTagsReadingTheSame) {
             EXPECT_EQ(doc.Text(), c.edited ? c.edited : c.text);
             ExpectIndexMatchesParse(doc);
             if (!c.edited) continue;
-            MarkupScanner scanner(doc.Text().c_str(), 1);
+            const PaddedText edited = xmltest::Scannable(doc.Text());
+            MarkupScanner scanner(edited.Data(), 1);
             ASSERT_TRUE(scanner.FindAttribute(c.name));
             EXPECT_EQ(scanner.TokenText(), c.value);
         }
