@@ -7,8 +7,9 @@
 // the other refusals: false, and nothing changes. So is a name or content
 // that ends with a lone lead byte of the ANSI code page, which would take the
 // next byte of the markup into its character, an element appended to a text
-// that ends with such a byte, and a name whose start tag would not read as
-// the one written.
+// that ends with such a byte, a name whose start tag would not read as the
+// one written, and an element written before a "<?>" that begins the text
+// (see KeepsWhatFollowsReading).
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -65,7 +66,7 @@ bool CXmlDocument::AddElement(const char* name, const char* content, uint32_t in
     if (!BuildNewElement(name, content, insertFlags, element)) return false;
     Placement place = PlaceNewElement(insertFlags);
     const TextChange change = WriteAroundNewElement(element, place, (insertFlags & InsertCompact) != 0);
-    if (!FitsTheText(element, place, change)) return false;
+    if (!FitsTheText(element, place, change) || !KeepsWhatFollowsReading(change)) return false;
     InsertNewElement(element, place, change, (insertFlags & InsertAsChild) != 0);
     return true;
 }
@@ -206,6 +207,15 @@ bool CXmlDocument::FitsTheText(const NewElement& element, const Placement& place
     return !(size_t(change.replaceAt) == text.Size() && text.Size() != 0 &&
              ansichars::LeadByteTable()[static_cast<unsigned char>(text.At(text.Size() - 1))] &&
              ansichars::EndsInsideCharacter(text.Front(), text.Back()));
+}
+
+// Everything behind the change moves on and must read as it did. One piece
+// of markup reads differently at the text's start: there "<?>" opens a
+// processing instruction that runs on to the next "?>", anywhere else it is
+// whole. Markup written before it would turn the markup it covered into
+// nodes of their own, which the index does not hold.
+bool CXmlDocument::KeepsWhatFollowsReading(const TextChange& change) const {
+    return !(change.replaceAt == 0 && text.At(0) == '<' && text.At(1) == '?' && text.At(2) == '>');
 }
 
 // Writes the change, gives the parent its end tag when it had none, links

@@ -133,6 +133,7 @@ private:
     Placement PlaceNewElement(uint32_t insertFlags) const;
     TextChange WriteAroundNewElement(const NewElement& element, Placement& place, bool compact) const;
     bool FitsTheText(const NewElement& element, const Placement& place, const TextChange& change) const;
+    bool KeepsWhatFollowsReading(const TextChange& change) const;
     void InsertNewElement(const NewElement& element, const Placement& place, const TextChange& change, bool asChild);
     // The steps every edit takes (edit_text.cpp): the text replacement, the
     // move of the elements behind a change, and linking a new record.

@@ -197,4 +197,28 @@ TEST_F(FuzzFindings, AppendingBehindALoneLeadByteIsRefused) {
     ExpectIndexMatchesParse(doc);
 }
 
+// "<?>" at the text's start opens a processing instruction that runs on to
+// the next "?>"; anywhere else it is whole. An element written before it made
+// the "<I?>" the instruction had covered an element of its own, which the
+// index did not hold. Such an element is refused; behind the instruction, or
+// before any other first markup, elements still go in.
+TEST_F(FuzzFindings, NothingIsWrittenBeforeAnInstructionThatOpensTheText) {
+    const char* const text = "<?>x<I?>y<M//>";
+    CXmlDocument doc(text);
+    ASSERT_TRUE(doc.IsWellFormed());
+    ASSERT_EQ(doc.ElementCount(), 1);
+    EXPECT_FALSE(doc.AddElement("item", "x", InsertBefore | InsertCompact));
+    EXPECT_FALSE(doc.AddElement("item", nullptr, InsertBefore));
+    EXPECT_EQ(doc.Text(), text);
+    ASSERT_TRUE(doc.FindElement(nullptr));
+    EXPECT_TRUE(doc.AddElement("item", "x", InsertBefore | InsertCompact));
+    ExpectIndexMatchesParse(doc);
+    for (const char* other : {"<?x?><M/>", "<?x ?><M/>", "<!-->x<M/>", " <?>x<I?>y<M/>"}) {
+        SCOPED_TRACE(other);
+        CXmlDocument before(other);
+        EXPECT_TRUE(before.AddElement("item", nullptr, InsertBefore | InsertCompact));
+        ExpectIndexMatchesParse(before);
+    }
+}
+
 }  // namespace
