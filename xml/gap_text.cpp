@@ -38,9 +38,10 @@ TextStretch GapText::Read(size_t from, size_t to, PaddedText& copy) const {
     if (from >= gapStart_) return {bytes + gapLength_, 0};
     // The tokenizer measures one thing from its text's start: a processing
     // instruction's "?>" must lie more than two bytes from it, so "<?>" is
-    // whole anywhere but at offset 0. The copy keeps up to four bytes before
-    // the stretch, so no offset of the stretch comes nearer the start than
-    // that rule can tell.
+    // whole anywhere but at offset 0. The copy begins up to four bytes before
+    // the stretch: offsets below four keep their value, and every other one
+    // stays four or more from the copy's start, where the rule reads as in
+    // the text.
     const size_t origin = from - std::min<size_t>(from, 4);
     copy.Reserve(to - origin);
     copy.Assign(bytes + origin, gapStart_ - origin);
