@@ -1,7 +1,9 @@
 // A document plus an edit script of AddElement (any flags, any navigation
 // position) and SetAttribute calls. After every edit the index must hold
 // together; on a document that was well-formed it must also equal, record
-// for record, the index a fresh parse of the edited text builds. Loose start
+// for record, the index a fresh parse of the edited text builds, and every
+// element's name and text, read around the edit gap, must equal the fresh
+// document's. Loose start
 // tags ("<M=/>", "<M</>", "<M k= />", stray quotes) are included: an edit
 // either keeps them reading the same way or is refused. A value that
 // SetAttribute reports as set must read back.
@@ -61,11 +63,11 @@ void SetPosition(FuzzInput& input, CXmlDocument& doc) {
 
 // A value that was set reads back: the attribute search selects it, quoted.
 void CheckValueReadsBack(const CXmlDocument& doc, ElementId id, const char* name, const std::string& value) {
-    const std::string text = Internals(doc).text.Copy();  // the document's own text would move its edit gap
-    MarkupScanner scanner(text.c_str(), doc.Record(id).start + 1, doc.Flags());
+    const PaddedText text(Internals(doc).text.Copy());
+    MarkupScanner scanner(text.Data(), doc.Record(id).start + 1, doc.Flags());
     if (!scanner.FindAttribute(name).quoted ||
         scanner.TokenText() != EscapeText(value.c_str(), EscapeQuotes))
-        FuzzFail(std::string("attribute ") + name + " does not read back in\n" + text);
+        FuzzFail(std::string("attribute ") + name + " does not read back in\n" + std::string(text.View()));
 }
 
 void Edit(FuzzInput& input, CXmlDocument& doc, int& openCount) {
@@ -104,9 +106,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int openCount = 0;
     for (int edit = 0; edit < 32 && !input.Empty(); ++edit) {
         Edit(input, doc, openCount);
-        // Every third check reads the text itself, which closes its edit
-        // gap; the others read a copy and leave the gap to the next edit.
-        const std::string text = edit % 3 == 0 ? doc.Text() : Internals(doc).text.Copy();
+        // Every third check first closes the edit gap, as a parse does; the
+        // others leave it where the edit left it.
+        if (edit % 3 == 0) (void)Internals(doc).text.Whole();
+        const std::string text = doc.Text();
         const std::string problem = xmltest::CheckInvariants(doc);
         if (!problem.empty()) FuzzFail(problem + "\n" + text);
         if (!oracle) continue;
@@ -114,6 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (xmltest::SnapshotInDocumentOrder(doc) != xmltest::SnapshotInDocumentOrder(fresh) ||
             Internals(doc).nextFreeId != Internals(fresh).nextFreeId)
             FuzzFail("the edited index differs from a fresh parse of\n" + text);
+        // Names and texts read around the edit gap as from the plain text.
+        if (xmltest::NamesAndTextsInDocumentOrder(doc) != xmltest::NamesAndTextsInDocumentOrder(fresh))
+            FuzzFail("names or texts read around the edit gap differ from a fresh parse of\n" + text);
     }
     return 0;
 }

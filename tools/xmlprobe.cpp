@@ -100,7 +100,8 @@ int CommandLoad(const Options& options) {
     PrintElementLines(doc);
     if (args.size() == 3) {
         std::ofstream out(args[2], std::ios::binary);
-        out.write(doc.Text().data(), std::streamsize(doc.Text().size()));
+        const std::string text = doc.Text();
+        out.write(text.data(), std::streamsize(text.size()));
         if (!out) {
             std::fprintf(stderr, "xmlprobe: cannot write %s\n", args[2].c_str());
             return ExitUnreadable;

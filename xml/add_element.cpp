@@ -7,10 +7,13 @@
 // the other refusals: false, and nothing changes. So is a name or content
 // that ends with a lone lead byte of the ANSI code page, which would take the
 // next byte of the markup into its character, an element appended to a text
-// that ends with such a byte, and a name whose start tag would not read as
-// the one written.
+// that ends with such a byte, a name whose start tag would not read as the
+// one written, and an element written before a "<?>" that begins the text
+// (see KeepsWhatFollowsReading).
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "xml/ansi_characters.h"
 #include "xml/byte_classes.h"
@@ -18,13 +21,21 @@
 
 namespace {
 
-const char* const LineBreak = "\r\n";
+const std::string_view LineBreak = "\r\n";
+
+// `text` becomes the pieces one after another.
+void Join(std::string& text, std::initializer_list<std::string_view> pieces) {
+    size_t length = 0;
+    for (std::string_view piece : pieces) length += piece.size();
+    text.reserve(length);
+    for (std::string_view piece : pieces) text.append(piece.data(), piece.size());
+}
 
 }  // namespace
 
 // The new element's markup and the tag lengths its record gets.
 struct CXmlDocument::NewElement {
-    std::string markup;
+    PaddedText markup;  // without the line break written behind it
     int64_t startTagLength = 0;
     int64_t endTagLength = 0;
     int32_t length = 0;  // of the element, without a line break behind it
@@ -55,7 +66,7 @@ bool CXmlDocument::AddElement(const char* name, const char* content, uint32_t in
     if (!BuildNewElement(name, content, insertFlags, element)) return false;
     Placement place = PlaceNewElement(insertFlags);
     const TextChange change = WriteAroundNewElement(element, place, (insertFlags & InsertCompact) != 0);
-    if (!FitsTheText(element, place, change)) return false;
+    if (!FitsTheText(element, place, change) || !KeepsWhatFollowsReading(change)) return false;
     InsertNewElement(element, place, change, (insertFlags & InsertAsChild) != 0);
     return true;
 }
@@ -71,27 +82,26 @@ bool CXmlDocument::BuildNewElement(const char* name, const char* content, uint32
     if (ansichars::EndsInsideCharacter(name) || (hasContent && ansichars::EndsInsideCharacter(content)))
         return false;
 
-    const std::string tagName(name);
+    const std::string_view tagName(name);
     const int64_t nameLength = int64_t(tagName.size());
-    std::string& markup = element.markup;
+    PaddedText& markup = element.markup;
     if (hasContent) {
         const std::string body = (insertFlags & InsertCData) ? WrapCData(content) : EscapeText(content, insertFlags);
-        markup = "<" + tagName + ">" + body + "</" + tagName + ">";
+        markup = PaddedText::Joined({"<", tagName, ">", body, "</", tagName, ">"});
         element.startTagLength = nameLength + 2;
         element.endTagLength = nameLength + 3;
     } else {
-        markup = "<" + tagName +
-                 (element.startTagOnly ? ">" : (insertFlags & InsertSpaceBeforeSlash) ? " />" : "/>");
-        element.startTagLength = int64_t(markup.size());
+        markup = PaddedText::Joined(
+            {"<", tagName, element.startTagOnly ? ">" : (insertFlags & InsertSpaceBeforeSlash) ? " />" : "/>"});
+        element.startTagLength = int64_t(markup.Size());
     }
-    element.length = int32_t(markup.size());
+    element.length = int32_t(markup.Size());
     // The name is written unchanged, but the new start tag must read as one
     // start tag of the written length and kind: an empty name ("</>" is an end
     // tag), one that cannot begin a tag ("1a", "!x"), or one holding '>' or
     // ending in '/' would give the text markup the record does not describe.
     // A name the parse reads only in part ("a b" reads as "a") still gives an
     // exact record.
-    scanstops::PadForScanning(markup);
     return ReadsAsOneStartTag(markup, size_t(element.startTagLength), !hasContent && !element.startTagOnly);
 }
 
@@ -117,10 +127,9 @@ CXmlDocument::Placement CXmlDocument::PlaceNewElement(uint32_t insertFlags) cons
         place.at = p.start + p.length - p.EndTagLength();
     }
     if (!(insertFlags & InsertCompact) && !place.parentWithoutContent) {
-        const char* const behind = text.ReadableFrom(size_t(place.at));
-        int32_t after = place.at;
-        while (byteclass::Is(behind[after], byteclass::Whitespace)) ++after;
-        if (behind[after] == '<' || size_t(after) >= text.Size()) place.at = after;
+        size_t after = size_t(place.at);
+        while (byteclass::Is(text.At(after), byteclass::Whitespace)) ++after;
+        if (text.At(after) == '<' || after >= text.Size()) place.at = int32_t(after);
     }
     place.emptyWithEndTag = parentIsElement && !place.parentWithoutContent && p.EndTagLength() > 0 &&
                             p.length == p.StartTagLength() + p.EndTagLength();
@@ -139,22 +148,25 @@ CXmlDocument::Placement CXmlDocument::PlaceNewElement(uint32_t insertFlags) cons
 
 // The text to write: the markup alone, or with the end tag a parent without
 // content now needs; outside compact mode a line break follows the markup.
-CXmlDocument::TextChange CXmlDocument::WriteAroundNewElement(NewElement& element, Placement& place,
+CXmlDocument::TextChange CXmlDocument::WriteAroundNewElement(const NewElement& element, Placement& place,
                                                              bool compact) const {
-    if (!compact) {
-        element.markup += LineBreak;
-        if (place.parentWithoutContent || place.emptyWithEndTag) place.at += 2;
-    }
-    const ElementRecord& p = Record(place.parent);
+    const std::string_view lineBreak = compact ? std::string_view() : LineBreak;
+    if (!compact && (place.parentWithoutContent || place.emptyWithEndTag)) place.at += 2;
+    const std::string_view markup = element.markup.View();
+    const ElementRecord p = Record(place.parent);
     TextChange change;
     if (place.parentWithoutContent) {
         // The end tag repeats the name as the parse reads it, so that it
-        // closes this element ("<a!b/>" is closed by "</a!b>").
-        const char* const tag = text.ReadableFrom(size_t(p.start));
-        MarkupScanner scanner(tag, p.start + 1, flags);
+        // closes this element ("<a!b/>" is closed by "</a!b>"). Offsets into
+        // the tag count from its stretch's origin.
+        PaddedText copy;
+        const TextStretch stretch = ReadStartTag(p, copy);
+        const char* const tag = stretch.text;
+        const int32_t start = p.start - stretch.origin;
+        MarkupScanner scanner(tag, start + 1, flags);
         scanner.ReadTagName();
         change.parentName = scanner.TokenText();
-        change.written = std::string(compact ? ">" : ">\r\n") + element.markup + "</" + change.parentName;
+        Join(change.written, {">", lineBreak, markup, lineBreak, "</", change.parentName});
         if (p.Has(ElementRecord::Unended)) {
             change.replaceAt = p.start + p.length - 1;
         } else {
@@ -162,20 +174,20 @@ CXmlDocument::TextChange CXmlDocument::WriteAroundNewElement(NewElement& element
             // slash still reads as an empty-element tag); read by characters,
             // as a trail byte can be a slash too.
             const bool* leadBytes = ansichars::LeadByteTable();
-            const int32_t tagClose = p.start + p.length - 1;
+            const int32_t tagClose = start + p.length - 1;
             int32_t slashes = tagClose;
-            for (int32_t c = p.start; c < tagClose; c += ansichars::CharacterLength(tag + c, leadBytes))
+            for (int32_t c = start; c < tagClose; c += ansichars::CharacterLength(tag + c, leadBytes))
                 if (tag[c] != '/') slashes = tagClose;
                 else if (slashes == tagClose) slashes = c;
             change.replaced = tagClose - slashes;
-            change.replaceAt = slashes;
+            change.replaceAt = slashes + stretch.origin;
             place.at -= change.replaced - 1;
         }
     } else if (place.emptyWithEndTag) {
-        change.written = compact ? element.markup : LineBreak + element.markup;
+        Join(change.written, {lineBreak, markup, lineBreak});
         change.replaceAt = p.start + p.StartTagLength();
     } else {
-        change.written = element.markup;
+        Join(change.written, {markup, lineBreak});
         change.replaceAt = place.at;
     }
     return change;
@@ -194,7 +206,16 @@ bool CXmlDocument::FitsTheText(const NewElement& element, const Placement& place
     // Rare (a text that ends with a lead byte): the whole text is read.
     return !(size_t(change.replaceAt) == text.Size() && text.Size() != 0 &&
              ansichars::LeadByteTable()[static_cast<unsigned char>(text.At(text.Size() - 1))] &&
-             ansichars::EndsInsideCharacter(text.Whole().c_str()));
+             ansichars::EndsInsideCharacter(text.Front(), text.Back()));
+}
+
+// Everything behind the change moves on and must read as it did. One piece
+// of markup reads differently at the text's start: there "<?>" opens a
+// processing instruction that runs on to the next "?>", anywhere else it is
+// whole. Markup written before it would turn the markup it covered into
+// nodes of their own, which the index does not hold.
+bool CXmlDocument::KeepsWhatFollowsReading(const TextChange& change) const {
+    return !(change.replaceAt == 0 && text.At(0) == '<' && text.At(1) == '?' && text.At(2) == '>');
 }
 
 // Writes the change, gives the parent its end tag when it had none, links

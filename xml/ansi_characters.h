@@ -2,6 +2,8 @@
 // a lead byte followed by a byte other than NUL forms one two-byte character.
 #pragma once
 
+#include <string_view>
+
 namespace ansichars {
 
 // 256 entries, true for the lead bytes of the ANSI code page in effect now.
@@ -17,5 +19,8 @@ inline int CharacterLength(const char* p, const bool* leadBytes) {
 // after it: glued to markup written behind it, that byte would swallow the
 // markup's first byte.
 bool EndsInsideCharacter(const char* text);
+// The same for a text held in two pieces, `front` followed by `back`, with
+// no NUL inside either.
+bool EndsInsideCharacter(std::string_view front, std::string_view back);
 
 }  // namespace ansichars

@@ -3,6 +3,7 @@
 #include "xml/declared_encoding.h"
 
 #include "xml/markup_scanner.h"
+#include "xml/padded_text.h"
 
 namespace {
 
@@ -26,10 +27,9 @@ std::string CharsetOfContent(MarkupScanner& scanner) {
 std::string GetDeclaredEncoding(const char* text) {
     if (!text) return std::string();
     // The head comes from a file reader: a padded copy for the tokenizer.
-    std::string head(text);
-    scanstops::PadForScanning(head);
+    const PaddedText head{std::string_view(text)};
     // Only the detector's own case folding applies, never the document's flags.
-    MarkupScanner scanner(head.c_str(), 0, IgnoreNameCase);
+    MarkupScanner scanner(head.Data(), 0, IgnoreNameCase);
     bool html = false;
     MarkupNode node;
     for (;;) {

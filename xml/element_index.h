@@ -2,6 +2,7 @@
 // segments of 65536 records and addressed by number.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <type_traits>
 
@@ -62,10 +63,16 @@ public:
     ElementIndex(const ElementIndex&) = delete;
     ElementIndex& operator=(const ElementIndex&) = delete;
 
-    // Ids are not validated: they come from records, the navigation members,
-    // or lie below the document's nextFreeId.
-    ElementRecord& RecordAt(ElementId id) { return segments[id >> 16][id & 0xFFFF]; }
-    const ElementRecord& RecordAt(ElementId id) const { return segments[id >> 16][id & 0xFFFF]; }
+    // Ids come from records, the navigation members, or were checked against
+    // the document's nextFreeId where they came in; here they are asserted.
+    ElementRecord& RecordAt(ElementId id) {
+        assert(id >= 0 && id < size);
+        return segments[id >> 16][id & 0xFFFF];
+    }
+    const ElementRecord& RecordAt(ElementId id) const {
+        assert(id >= 0 && id < size);
+        return segments[id >> 16][id & 0xFFFF];
+    }
 
     // Enlarges the index towards `requested` records (callers pass more than
     // size), by at most one segment per call. New records are not initialised.

@@ -1,30 +1,59 @@
 #include "xml/gap_text.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
-#include "xml/scan_stops.h"
+void GapText::Assign(const char* text, size_t length) {
+    buffer_.Assign(text, length);
+    gapStart_ = length;
+    gapLength_ = 0;
+}
 
-std::string& GapText::Whole() {
+void GapText::Assign(std::string&& text) {
+    buffer_ = PaddedText(std::move(text));
+    gapStart_ = buffer_.Size();
+    gapLength_ = 0;
+}
+
+std::string_view GapText::Whole() {
     if (gapLength_ != 0) {
-        MoveGapTo(Size());
-        buffer_.resize(Size());
+        const size_t size = Size();
+        MoveGapTo(size);
+        buffer_.Resize(size);
         gapLength_ = 0;
     }
-    gapStart_ = buffer_.size();
-    scanstops::PadForScanning(buffer_);
-    return buffer_;
+    gapStart_ = buffer_.Size();
+    return buffer_.View();
 }
 
 const char* GapText::ReadableFrom(size_t from) {
     if (from < gapStart_) MoveGapTo(from);
-    return buffer_.c_str() + gapLength_;
+    return std::as_const(buffer_).Data() + gapLength_;
+}
+
+TextStretch GapText::Read(size_t from, size_t to, PaddedText& copy) const {
+    const char* const bytes = buffer_.Data();
+    if (to <= gapStart_) return {bytes, 0};
+    if (from >= gapStart_) return {bytes + gapLength_, 0};
+    // The tokenizer measures one thing from its text's start: a processing
+    // instruction's "?>" must lie more than two bytes from it, so "<?>" is
+    // whole anywhere but at offset 0. The copy begins up to four bytes before
+    // the stretch: offsets below four keep their value, and every other one
+    // stays four or more from the copy's start, where the rule reads as in
+    // the text.
+    const size_t origin = from - std::min<size_t>(from, 4);
+    copy.Reserve(to - origin);
+    copy.Assign(bytes + origin, gapStart_ - origin);
+    copy.Append(std::string_view(bytes + gapStart_ + gapLength_, to - gapStart_));
+    return {copy.Data(), int32_t(origin)};
 }
 
 std::string GapText::Copy() const {
     std::string copy;
-    copy.reserve(Size() + scanstops::ReadPadding);
-    copy.append(buffer_, 0, gapStart_);
-    copy.append(buffer_, gapStart_ + gapLength_, std::string::npos);
+    copy.reserve(Size());
+    copy.append(Front());
+    copy.append(Back());
     return copy;
 }
 
@@ -32,14 +61,14 @@ void GapText::Replace(size_t offset, size_t count, const char* with, size_t leng
     MoveGapTo(offset);
     gapLength_ += count;  // the replaced bytes join the gap
     if (gapLength_ < length) WidenGap(length);
-    std::memcpy(&buffer_[gapStart_], with, length);
+    if (length != 0) std::memcpy(buffer_.Data() + gapStart_, with, length);
     gapStart_ += length;
     gapLength_ -= length;
 }
 
 void GapText::MoveGapTo(size_t offset) {
     if (gapLength_ != 0) {
-        char* bytes = &buffer_[0];
+        char* bytes = buffer_.Data();
         if (offset < gapStart_)
             std::memmove(bytes + offset + gapLength_, bytes + offset, gapStart_ - offset);
         else if (offset > gapStart_)
@@ -52,11 +81,11 @@ void GapText::MoveGapTo(size_t offset) {
 // next widening: widening moves every byte behind the gap.
 void GapText::WidenGap(size_t atLeast) {
     const size_t extra = atLeast + Size() / 16 + 256 - gapLength_;
-    const size_t behind = buffer_.size() - gapStart_ - gapLength_;
-    const size_t newSize = buffer_.size() + extra;
-    if (buffer_.capacity() < newSize + scanstops::ReadPadding) buffer_.reserve(newSize + newSize / 2);
-    buffer_.resize(newSize);
-    char* bytes = &buffer_[0];
+    const size_t behind = buffer_.Size() - gapStart_ - gapLength_;
+    const size_t newSize = buffer_.Size() + extra;
+    if (buffer_.Capacity() < newSize) buffer_.Reserve(newSize + newSize / 2);
+    buffer_.Resize(newSize);
+    char* bytes = buffer_.Data();
     std::memmove(bytes + newSize - behind, bytes + gapStart_ + gapLength_, behind);
     gapLength_ += extra;
 }

@@ -15,8 +15,8 @@ MarkupScanner::MarkupScanner(const char* scannedText, int32_t start, DocumentFla
 
 NodeKind MarkupScanner::ReadNode(MarkupNode& node) { return markupreader::NodeReader(*this, node).Read(); }
 
-bool ReadsAsOneStartTag(const std::string& markup, size_t length, bool emptyElementTag, int32_t* nameLength) {
-    MarkupScanner scanner(markup.c_str());
+bool ReadsAsOneStartTag(const PaddedText& markup, size_t length, bool emptyElementTag, int32_t* nameLength) {
+    MarkupScanner scanner(markup.Data());
     MarkupNode node;
     const bool startTag = scanner.ReadNode(node) == NodeElement && size_t(node.length) == length &&
                           ((node.nodeFlags & EmptyElement) != 0) == emptyElementTag;

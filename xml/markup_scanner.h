@@ -7,6 +7,7 @@
 #include <string>
 
 #include "xml/document_flags.h"
+#include "xml/padded_text.h"
 #include "xml/result_entries.h"
 #include "xml/scan_stops.h"
 
@@ -47,7 +48,7 @@ struct MarkupNode {
 
 struct MarkupScanner {
     // A fresh scanner at `start` over a NUL-terminated text that keeps
-    // scanstops::ReadPadding readable bytes past its NUL.
+    // scanstops::ReadPadding readable bytes past its NUL (a PaddedText's).
     MarkupScanner(const char* scannedText, int32_t start = 0, DocumentFlags documentFlags = 0);
 
     int32_t tokenStart = 0;   // first byte of the current token
@@ -86,7 +87,7 @@ struct MarkupScanner {
 // `length` bytes, an empty-element tag exactly when `emptyElementTag`. The
 // length of the tag's name goes to `nameLength` when given. The editing
 // operations check with it that what they write reads as they record it.
-bool ReadsAsOneStartTag(const std::string& markup, size_t length, bool emptyElementTag,
+bool ReadsAsOneStartTag(const PaddedText& markup, size_t length, bool emptyElementTag,
                         int32_t* nameLength = nullptr);
 
 // 0 when the first `length` bytes of `a` and `b` are equal; with ignoreCase

@@ -497,7 +497,7 @@ bool CXmlDocument::Parse() {
     Rewind();
     nextFreeId = 1;
     ForgetShifts();
-    const std::string& whole = text.Whole();
+    const std::string_view whole = text.Whole();
     const size_t textLength = whole.size();
     // Offsets are 32-bit: a longer text is not indexed at all.
     const bool tooLarge = textLength > size_t(INT32_MAX);
@@ -511,7 +511,7 @@ bool CXmlDocument::Parse() {
         document.Mark(ElementRecord::IllFormed);
         report.Add({ParseProblem::DocumentTooLarge});
     } else if (textLength != 0) {
-        MarkupScanner scanner(whole.c_str(), 0, flags);
+        MarkupScanner scanner(whole.data(), 0, flags);
         const ElementId root = ParseElements(scanner, report);
         ElementRecord& record0 = index->RecordAt(0);
         record0.length = int32_t(textLength);

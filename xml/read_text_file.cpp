@@ -2,6 +2,8 @@
 // document from a file. The log is written here, from the reader's entries.
 #include "xml/read_text_file.h"
 
+#include <utility>
+
 #include "encoding/text_encoding.h"
 #include "xml/declared_encoding.h"
 #include "xml/result_entries.h"
@@ -19,7 +21,9 @@ bool ReadTextFile(const char* path, std::string& text, std::string* log, Documen
 
 bool CXmlDocument::LoadFromFile(const char* path) {
     if (flags & (FileRead | FileWrite)) return false;
-    const bool read = ReadTextFile(path, text.Whole(), &resultLog, &flags);
+    std::string fileText;
+    const bool read = ReadTextFile(path, fileText, &resultLog, &flags);
+    text.Assign(std::move(fileText));
     // A failed read leaves the text empty; parsing it keeps the element index
     // in step with the text.
     Parse();

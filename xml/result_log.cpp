@@ -35,5 +35,5 @@ void CXmlDocument::LogResult(std::string& log, const char* name, const char* val
     if (value) entries.SetAttribute(entries.currentId, TextAttributeName(logFlags), value);
     if (const char* numberName = NumberAttributeName(logFlags, number)) entries.SetAttribute(numberName, number);
     if (number2 != -1) entries.SetAttribute("offset2", number2);
-    log.swap(entries.text.Whole());
+    log.assign(entries.text.Whole());
 }

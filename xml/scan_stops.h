@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -32,15 +31,10 @@ struct StopTable {
     bool hasLeadBytes;
 };
 
-// Every text the tokenizer reads has at least this many readable bytes past
-// its NUL (PadForScanning), so a block search may load sixteen bytes wherever
-// it stands before the NUL.
+// Every text the tokenizer reads has this many readable bytes past its NUL
+// (a PaddedText holds them), so a block search may load sixteen bytes
+// wherever it stands before the NUL.
 constexpr size_t ReadPadding = 16;
-
-// Gives `text` those bytes; pad it again whenever it grows.
-inline void PadForScanning(std::string& text) {
-    if (text.capacity() < text.size() + ReadPadding) text.reserve(text.size() + ReadPadding);
-}
 
 // The table for the code page whose lead bytes are `leadBytes` (a table of
 // ansichars::LeadByteTable). Built once per code page, never freed.

@@ -21,8 +21,8 @@ namespace {
 
 // The attribute search on the edited start tag selects the quoted value
 // written at `valueAt`.
-bool ReadsBack(const std::string& tag, const char* name, DocumentFlags flags, int32_t valueAt, size_t valueLength) {
-    MarkupScanner scanner(tag.c_str(), 1, flags);
+bool ReadsBack(const PaddedText& tag, const char* name, DocumentFlags flags, int32_t valueAt, size_t valueLength) {
+    MarkupScanner scanner(tag.Data(), 1, flags);
     return scanner.FindAttribute(name).quoted && scanner.tokenStart == valueAt &&
            size_t(scanner.TokenLength()) == valueLength;
 }
@@ -30,10 +30,10 @@ bool ReadsBack(const std::string& tag, const char* name, DocumentFlags flags, in
 }  // namespace
 
 bool CXmlDocument::SetAttribute(ElementId id, const char* name, const char* value) {
-    if (id <= 0 || id >= nextFreeId || nodeKind != NodeElement) return false;
+    if (!IsElementId(id) || nodeKind != NodeElement) return false;
     if (ansichars::EndsInsideCharacter(name) || ansichars::EndsInsideCharacter(value)) return false;
     const std::string escaped = EscapeText(value, EscapeQuotes);
-    const ElementRecord& record = Record(id);
+    const ElementRecord record = Record(id);
     const int32_t tagClose = record.start + record.StartTagLength() - 1;  // the start tag's '>'
     const bool emptyElementTag = record.EndTagLength() == 0 && !record.Has(ElementRecord::Unended);
 
@@ -79,16 +79,15 @@ bool CXmlDocument::SetAttribute(ElementId id, const char* name, const char* valu
     MarkupScanner nameReader(tag, record.start + 1);
     nameReader.ReadTagName();
     auto acceptable = [&]() {
-        std::string edited;
-        edited.reserve(size_t(record.StartTagLength() - count) + written.size() + scanstops::ReadPadding);
-        edited.append(tag + record.start, size_t(from - record.start));
-        edited += written;
-        edited.append(tag + from + count, size_t(tagClose + 1 - from - count));
+        const PaddedText edited = PaddedText::Joined({std::string_view(tag + record.start, size_t(from - record.start)),
+                                                      written,
+                                                      std::string_view(tag + from + count,
+                                                                       size_t(tagClose + 1 - from - count))});
         const int32_t valueAt = from - record.start + int32_t(written.rfind('"')) - int32_t(escaped.size());
         // One start tag of its whole length, with a name of the same length,
         // empty exactly when it was.
         int32_t editedNameLength = 0;
-        return ReadsAsOneStartTag(edited, edited.size(), emptyElementTag, &editedNameLength) &&
+        return ReadsAsOneStartTag(edited, edited.Size(), emptyElementTag, &editedNameLength) &&
                editedNameLength == nameReader.TokenLength() && ReadsBack(edited, name, flags, valueAt, escaped.size());
     };
     if (!acceptable()) {

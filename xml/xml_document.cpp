@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "xml/scan_stops.h"
 
 CXmlDocument::CXmlDocument() : index(new ElementIndex) { SetDocumentText(nullptr); }
 
@@ -15,16 +14,9 @@ CXmlDocument::~CXmlDocument() = default;
 bool CXmlDocument::SetDocumentText(const char* documentText) {
     if (flags & FileModeMask) return false;
     if (documentText) {
-        // Room for the tokenizer's padding first, so the text is copied once.
-        std::string& whole = text.Whole();
-        const size_t length = std::strlen(documentText);
-        if (whole.capacity() < length + scanstops::ReadPadding) {
-            whole.clear();
-            whole.reserve(length + scanstops::ReadPadding);
-        }
-        whole.assign(documentText, length);
+        text.Assign(documentText, std::strlen(documentText));
     } else {
-        text.Whole().clear();
+        text.Assign("", 0);
         index->Release();
     }
     resultLog.clear();

@@ -5,10 +5,12 @@
 //
 // An edit costs in proportion to its own size: the text keeps a gap where it
 // was last edited, and the records behind the last edit carry their shift as
-// one pending amount (see Record). Reading moves the gap, so a document is
-// not to be read from two threads at once, even through const calls.
+// one pending amount (see Record). A const call changes nothing, not even
+// the gap: after any run of edits, any number of threads may make const
+// calls on one document at once, as long as no thread makes a non-const one.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -61,14 +63,17 @@ public:
     // Reads a document file in any supported encoding and parses it.
     bool LoadFromFile(const char* path);
 
-    const std::string& Text() const { return text.Whole(); }  // in the ANSI code page
+    // The text in the ANSI code page, a copy assembled around the edit gap.
+    std::string Text() const { return text.Copy(); }
     const std::string& ResultLog() const { return resultLog; }  // of the last parse or file read
     DocumentFlags Flags() const { return flags; }
     void SetFlags(DocumentFlags documentFlags) { flags = documentFlags; }
 
-    // The element records, numbered 1 to ElementCount(); record 0 is the document.
+    // The element records, numbered 1 to ElementCount(); record 0 is the
+    // document. Any other id gives a record of zeros.
     int32_t ElementCount() const { return nextFreeId - 1; }
     ElementRecord Record(ElementId id) const {
+        if (!IsRecordId(id)) return ElementRecord{};
         ElementRecord record = index->RecordAt(id);
         if (record.Has(ElementRecord::ShiftPending)) {
             record.start = int32_t(uint32_t(record.start) + pendingShift);
@@ -87,7 +92,11 @@ public:
     ElementId CurrentElement() const { return currentId; }
     // The current element has a start tag and no end tag.
     bool CurrentElementIsUnended() const;
-    std::string GetElementText() const;
+    // The text of the current element, or of element `id`: empty for an
+    // element with child elements or no content, and for an id outside 1 to
+    // ElementCount(). The name likewise.
+    std::string GetElementText() const { return GetElementText(currentId); }
+    std::string GetElementText(ElementId id) const;
     std::string GetElementName(ElementId id) const;
     static std::string DecodeText(DocumentFlags documentFlags, const char* stretch, int32_t length);
 
@@ -106,6 +115,13 @@ public:
 private:
     friend class XmlDocumentAccess;  // the tests' one way in (tests/core/xml_document_access.h)
 
+    bool IsRecordId(ElementId id) const { return id >= 0 && id < nextFreeId; }
+    bool IsElementId(ElementId id) const { return id > 0 && id < nextFreeId; }
+    // The start tag of an element as the tokenizer reads it, around the gap.
+    TextStretch ReadStartTag(const ElementRecord& element, PaddedText& copy) const {
+        return text.Read(size_t(element.start), size_t(element.start) + size_t(element.StartTagLength()), copy);
+    }
+
     // Fills the index from `text`; appends its issues to resultLog.
     bool Parse();
     ElementId ParseElements(MarkupScanner& scanner, resultlog::ParseReport& report);
@@ -115,8 +131,9 @@ private:
     struct TextChange;
     bool BuildNewElement(const char* name, const char* content, uint32_t insertFlags, NewElement& element) const;
     Placement PlaceNewElement(uint32_t insertFlags) const;
-    TextChange WriteAroundNewElement(NewElement& element, Placement& place, bool compact) const;
+    TextChange WriteAroundNewElement(const NewElement& element, Placement& place, bool compact) const;
     bool FitsTheText(const NewElement& element, const Placement& place, const TextChange& change) const;
+    bool KeepsWhatFollowsReading(const TextChange& change) const;
     void InsertNewElement(const NewElement& element, const Placement& place, const TextChange& change, bool asChild);
     // The steps every edit takes (edit_text.cpp): the text replacement, the
     // move of the elements behind a change, and linking a new record.
@@ -129,9 +146,12 @@ private:
         pendingShift = 0;
     }
     // The record as stored: a start that is still to be shifted is not.
-    ElementRecord& EditRecord(ElementId id) { return index->RecordAt(id); }
+    ElementRecord& EditRecord(ElementId id) {
+        assert(IsRecordId(id));
+        return index->RecordAt(id);
+    }
 
-    mutable GapText text;    // the document, in the ANSI code page
+    GapText text;            // the document, in the ANSI code page
     // The records behind the last edit, from firstShifted to the last in
     // document order, are marked ShiftPending: their starts are still to move
     // by pendingShift (modulo 2^32, which gives the exact start). 0: none.

@@ -1,6 +1,6 @@
 // Reading a document element by element: the position moves forward along a
-// level, one level down and one level up; element text and names are read in
-// place from the document text.
+// level, one level down and one level up; element text and names are read
+// from the document text around its edit gap, which none of them moves.
 #include "xml/xml_document.h"
 
 #include "xml/element_path.h"
@@ -18,9 +18,11 @@ bool CXmlDocument::FindElement(const char* name) {
         // Only the first name of the path counts; it must end where the element name ends.
         const bool ignoreCase = (flags & IgnoreNameCase) != 0;
         const size_t pathLength = std::strlen(name);
+        PaddedText copy;
         for (; candidate != 0; candidate = Record(candidate).nextSibling) {
-            const int32_t start = Record(candidate).start;
-            MarkupScanner scanner(text.ReadableFrom(size_t(start)), start + 1, flags);
+            const ElementRecord element = Record(candidate);
+            const TextStretch tag = ReadStartTag(element, copy);
+            MarkupScanner scanner(tag.text, element.start - tag.origin + 1, flags);
             if (!scanner.ScanName()) continue;
             const int32_t nameLength = scanner.TokenLength();
             if (static_cast<size_t>(nameLength) > pathLength) continue;
@@ -69,17 +71,23 @@ void CXmlDocument::LeaveElement() {
     nodeKind = NodeElement;
 }
 
-std::string CXmlDocument::GetElementText() const {
-    if (currentId == 0) return std::string();
-    const ElementRecord& element = Record(currentId);
+std::string CXmlDocument::GetElementText(ElementId id) const {
+    if (!IsElementId(id)) return std::string();
+    const ElementRecord element = Record(id);
     // An empty-element tag or an unended element has no content; an element
     // with child elements has no text by this operation.
     if (element.StartTagLength() == element.length || element.firstChild != 0) return std::string();
 
-    const int32_t contentStart = element.start + element.StartTagLength();
-    const int32_t contentEnd = element.start + element.length - element.EndTagLength();
-    if (contentEnd <= contentStart) return std::string();
-    const char* const base = text.ReadableFrom(size_t(contentStart));
+    if (element.length - element.EndTagLength() <= element.StartTagLength()) return std::string();
+
+    // The content and the end tag, whose '<' ends the last text node; the
+    // offsets below count from the stretch's origin.
+    PaddedText copy;
+    const TextStretch stretch = text.Read(size_t(element.start) + size_t(element.StartTagLength()),
+                                          size_t(element.start) + size_t(element.length), copy);
+    const char* const base = stretch.text;
+    const int32_t contentStart = element.start + element.StartTagLength() - stretch.origin;
+    const int32_t contentEnd = element.start + element.length - element.EndTagLength() - stretch.origin;
     const char* content = base + contentStart;
     if (std::memchr(content, '<', static_cast<size_t>(contentEnd - contentStart)) == nullptr)
         return DecodeText(flags, content, contentEnd - contentStart);
@@ -105,8 +113,10 @@ std::string CXmlDocument::GetElementText() const {
 }
 
 std::string CXmlDocument::GetElementName(ElementId id) const {
-    if (id == 0) return std::string();
-    const int32_t start = Record(id).start;
-    MarkupScanner scanner(text.ReadableFrom(size_t(start)), start + 1, flags);
+    if (!IsElementId(id)) return std::string();
+    const ElementRecord element = Record(id);
+    PaddedText copy;
+    const TextStretch tag = ReadStartTag(element, copy);
+    MarkupScanner scanner(tag.text, element.start - tag.origin + 1, flags);
     return scanner.ScanName() ? scanner.TokenText() : std::string();
 }

@@ -124,4 +124,57 @@ TEST(GapText, ReadsAsThePlainTextAfterEveryReplacement) {
     }
 }
 
+// Leaves the text as it is with the gap at `offset`: a byte written there
+// widens the gap, and taking it out again leaves the gap behind.
+void OpenGapAt(GapText& gap, size_t offset) {
+    gap.Replace(offset, 0, "x", 1);
+    gap.Replace(offset, 1, "", 0);
+}
+
+// Const reads leave the gap where it is. Every stretch reads as the plain
+// text, in place or from a copy, whatever side of the gap it lies on, and
+// offsets below four keep their own value (the tokenizer tells a "<?>" at
+// the text's start from one elsewhere).
+TEST(GapText, ReadsEveryStretchWithoutMovingTheGap) {
+    const std::string plain = "<r><a k=\"1\">one</a><?><b>two</b></r>";
+    for (size_t gapAt : {size_t(0), size_t(2), size_t(9), plain.size() / 2, plain.size()}) {
+        SCOPED_TRACE("gap at " + std::to_string(gapAt));
+        GapText gap;
+        gap.Replace(0, 0, plain.data(), plain.size());
+        OpenGapAt(gap, gapAt);
+        ASSERT_EQ(gap.Front().size(), gapAt);
+        for (size_t from = 0; from < plain.size(); ++from) {
+            for (size_t to = from + 1; to <= plain.size(); ++to) {
+                PaddedText copy;
+                const TextStretch stretch = gap.Read(from, to, copy);
+                ASSERT_LE(size_t(stretch.origin), from);
+                ASSERT_TRUE(from < 4 ? stretch.origin == 0 : from - size_t(stretch.origin) >= 4);
+                ASSERT_EQ(std::string(stretch.text + (from - size_t(stretch.origin)), to - from),
+                          plain.substr(from, to - from))
+                    << from << ".." << to;
+            }
+        }
+        EXPECT_EQ(gap.Front().size(), gapAt);
+        EXPECT_EQ(gap.Copy(), plain);
+    }
+}
+
+// Names and texts read the same wherever the gap stands: before, inside or
+// behind any element, tag, name, reference, CDATA section or instruction.
+TEST(EditSequences, NamesAndTextsReadTheSameWhereverTheGapStands) {
+    const std::string text =
+        "<r><a k=\"1\">one &amp; two</a><b>x<![CDATA[<y>]]>z<?>w<!-->v</b><c/>"
+        "<d>\xD6\xD0&#65;</d><e><f k='2'>t</f></e><g\tk='3'>u</g></r>";
+    const CXmlDocument fresh(text.c_str());
+    const std::vector<std::string> expected = xmltest::NamesAndTextsInDocumentOrder(fresh);
+    ASSERT_EQ(expected.size(), 8u);
+    for (size_t gapAt = 0; gapAt <= text.size(); ++gapAt) {
+        SCOPED_TRACE("gap at " + std::to_string(gapAt));
+        CXmlDocument doc(text.c_str());
+        OpenGapAt(Internals(doc).text, gapAt);
+        EXPECT_EQ(xmltest::NamesAndTextsInDocumentOrder(doc), expected);
+        EXPECT_EQ(Internals(doc).text.Front().size(), gapAt);
+    }
+}
+
 }  // namespace

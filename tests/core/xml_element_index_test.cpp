@@ -2,6 +2,8 @@
 // the growth rules of the index and the record's packed fields.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstring>
 #include <string>
 
 #include "tests/core/xml_document_access.h"
@@ -43,6 +45,31 @@ TEST(Document, NewDocumentIsEmptyWithEightRecords) {
               0);
     EXPECT_FALSE(doc.SetDocumentText(nullptr));
     EXPECT_EQ(Internals(doc).index.size, 8);
+}
+
+// Ids are checked where they come in: every public call that takes one gives
+// an empty result for an id outside 1 to ElementCount() (Record: a record of
+// zeros, except record 0, the document's) and changes nothing.
+TEST(Document, IdsOutsideTheElementsGiveEmptyResults) {
+    const char* const text = "<r><a>text</a></r>";
+    CXmlDocument doc(text);
+    ASSERT_EQ(doc.ElementCount(), 2);
+    ASSERT_TRUE(doc.FindElement("r"));
+    const ElementRecord zeros{};
+    for (ElementId id : {0, -1, INT32_MIN, 3, ElementIndex::SegmentRecords, INT32_MAX}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(doc.GetElementName(id), "");
+        EXPECT_EQ(doc.GetElementText(id), "");
+        EXPECT_FALSE(doc.SetAttribute(id, "k", "v"));
+        const ElementRecord record = doc.Record(id);
+        if (id != 0) {
+            EXPECT_EQ(std::memcmp(&record, &zeros, sizeof record), 0);
+        }
+    }
+    EXPECT_EQ(doc.Record(0).length, int32_t(std::strlen(text)));
+    EXPECT_EQ(doc.Text(), text);
+    EXPECT_EQ(doc.GetElementName(2), "a");
+    EXPECT_EQ(doc.GetElementText(2), "text");
 }
 
 TEST(Document, FileModesRefuseNewText) {

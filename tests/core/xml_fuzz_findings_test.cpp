@@ -123,7 +123,8 @@ TEST_F(FuzzFindings, SetAttributeKeepsLooseStartTagsReadingTheSame) {
             EXPECT_EQ(doc.Text(), c.edited ? c.edited : c.text);
             ExpectIndexMatchesParse(doc);
             if (!c.edited) continue;
-            MarkupScanner scanner(doc.Text().c_str(), 1);
+            const PaddedText edited = xmltest::Scannable(doc.Text());
+            MarkupScanner scanner(edited.Data(), 1);
             ASSERT_TRUE(scanner.FindAttribute(c.name));
             EXPECT_EQ(scanner.TokenText(), c.value);
         }
@@ -194,6 +195,30 @@ TEST_F(FuzzFindings, AppendingBehindALoneLeadByteIsRefused) {
     ASSERT_TRUE(doc.FindElement(nullptr));
     EXPECT_TRUE(doc.AddElement("b", nullptr, InsertBefore));
     ExpectIndexMatchesParse(doc);
+}
+
+// "<?>" at the text's start opens a processing instruction that runs on to
+// the next "?>"; anywhere else it is whole. An element written before it made
+// the "<I?>" the instruction had covered an element of its own, which the
+// index did not hold. Such an element is refused; behind the instruction, or
+// before any other first markup, elements still go in.
+TEST_F(FuzzFindings, NothingIsWrittenBeforeAnInstructionThatOpensTheText) {
+    const char* const text = "<?>x<I?>y<M//>";
+    CXmlDocument doc(text);
+    ASSERT_TRUE(doc.IsWellFormed());
+    ASSERT_EQ(doc.ElementCount(), 1);
+    EXPECT_FALSE(doc.AddElement("item", "x", InsertBefore | InsertCompact));
+    EXPECT_FALSE(doc.AddElement("item", nullptr, InsertBefore));
+    EXPECT_EQ(doc.Text(), text);
+    ASSERT_TRUE(doc.FindElement(nullptr));
+    EXPECT_TRUE(doc.AddElement("item", "x", InsertBefore | InsertCompact));
+    ExpectIndexMatchesParse(doc);
+    for (const char* other : {"<?x?><M/>", "<?x ?><M/>", "<!-->x<M/>", " <?>x<I?>y<M/>"}) {
+        SCOPED_TRACE(other);
+        CXmlDocument before(other);
+        EXPECT_TRUE(before.AddElement("item", nullptr, InsertBefore | InsertCompact));
+        ExpectIndexMatchesParse(before);
+    }
 }
 
 }  // namespace

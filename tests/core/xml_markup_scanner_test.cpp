@@ -21,8 +21,8 @@ struct Node {
 };
 
 std::vector<Node> ReadAll(const std::string& text) {
-    const std::string scannerText = xmltest::Scannable(text);
-    MarkupScanner scanner(scannerText.c_str());
+    const PaddedText scannerText = xmltest::Scannable(text);
+    MarkupScanner scanner(scannerText.Data());
     std::vector<Node> nodes;
     MarkupNode node;
     while (scanner.ReadNode(node) != NodeEndOfText) {
@@ -143,8 +143,8 @@ TEST(ReadNode, ReportsSyntaxErrorsAtTheNodeOffset) {
         {"text", ""},
     };
     for (const ReportCase& c : cases) {
-        const std::string scannerText = xmltest::Scannable(c.text);
-        MarkupScanner scanner(scannerText.c_str());
+        const PaddedText scannerText = xmltest::Scannable(c.text);
+        MarkupScanner scanner(scannerText.Data());
         MarkupNode node;
         scanner.ReadNode(node);
         EXPECT_EQ(resultlog::Text(node.issues), c.report) << "text: " << c.text;
@@ -152,8 +152,8 @@ TEST(ReadNode, ReportsSyntaxErrorsAtTheNodeOffset) {
 }
 
 TEST(ReadNode, ErrorsInsideADocumentTypeLeaveItADocumentType) {
-    const std::string scannerText = xmltest::Scannable("<!DOCTYPE r [<!X>]><r/>");
-    MarkupScanner scanner(scannerText.c_str());
+    const PaddedText scannerText = xmltest::Scannable("<!DOCTYPE r [<!X>]><r/>");
+    MarkupScanner scanner(scannerText.Data());
     MarkupNode node;
     EXPECT_EQ(scanner.ReadNode(node), NodeDocumentType);
     EXPECT_EQ(node.length, 19);
@@ -187,8 +187,8 @@ TEST(ReadNode, LeavesTheTokenOnTheName) {
         {"<?a?>", NodeProcessingInstruction, "a?"},
     };
     for (const Case& c : cases) {
-        const std::string scannerText = xmltest::Scannable(c.text);
-        MarkupScanner scanner(scannerText.c_str());
+        const PaddedText scannerText = xmltest::Scannable(c.text);
+        MarkupScanner scanner(scannerText.Data());
         MarkupNode node;
         EXPECT_EQ(scanner.ReadNode(node), c.kind) << c.text;
         EXPECT_EQ(scanner.TokenText(), c.name) << c.text;
@@ -205,8 +205,8 @@ TEST(ReadNode, MovesByWholeCharactersOfTheAnsiCodePage) {
         AnsiCodePage cp(936);
         if (AnsiCodePage::Is(936)) {
             // The '/' after the lead byte belongs to the name.
-            const std::string scannerText = xmltest::Scannable(nameWithTrailSlash);
-            MarkupScanner scanner(scannerText.c_str());
+            const PaddedText scannerText = xmltest::Scannable(nameWithTrailSlash);
+            MarkupScanner scanner(scannerText.Data());
             MarkupNode node;
             EXPECT_EQ(scanner.ReadNode(node), NodeElement);
             EXPECT_EQ(scanner.TokenLength(), 3);
@@ -221,8 +221,8 @@ TEST(ReadNode, MovesByWholeCharactersOfTheAnsiCodePage) {
     {
         AnsiCodePage cp(1252);
         if (AnsiCodePage::Is(1252)) {
-            const std::string scannerText = xmltest::Scannable(nameWithTrailSlash);
-            MarkupScanner scanner(scannerText.c_str());
+            const PaddedText scannerText = xmltest::Scannable(nameWithTrailSlash);
+            MarkupScanner scanner(scannerText.Data());
             MarkupNode node;
             EXPECT_EQ(scanner.ReadNode(node), NodeElement);
             EXPECT_EQ(scanner.TokenLength(), 2);
@@ -244,8 +244,8 @@ TEST(CompareNames, FoldsAsciiLettersUntilASharedNonAsciiByte) {
 }
 
 TEST(ScannerTokens, SkipWhitespaceAndScanName) {
-    const std::string scannerText = xmltest::Scannable(" \t\r\nname='v'/>  ");
-    MarkupScanner scanner(scannerText.c_str());
+    const PaddedText scannerText = xmltest::Scannable(" \t\r\nname='v'/>  ");
+    MarkupScanner scanner(scannerText.Data());
     EXPECT_TRUE(scanner.ScanName());
     EXPECT_EQ(scanner.TokenText(), "name");
     EXPECT_TRUE(scanner.ScanName());
@@ -261,16 +261,16 @@ TEST(ScannerTokens, SkipWhitespaceAndScanName) {
     EXPECT_EQ(scanner.TokenText(), "");
     EXPECT_FALSE(scanner.ScanName());
 
-    const std::string delimitersText = xmltest::Scannable("a;b\\c!d?e<f");
-    MarkupScanner delimiters(delimitersText.c_str());
+    const PaddedText delimitersText = xmltest::Scannable("a;b\\c!d?e<f");
+    MarkupScanner delimiters(delimitersText.Data());
     std::string names;
     while (delimiters.ScanName()) names += delimiters.TokenText() + "|";
     EXPECT_EQ(names, "a|;|b|\\|c|!|d|?|e|<|f|");
 }
 
 TEST(ScannerTokens, TokenEqualsStopsAtMatchTerminators) {
-    const std::string scannerText = xmltest::Scannable("item rest");
-    MarkupScanner scanner(scannerText.c_str());
+    const PaddedText scannerText = xmltest::Scannable("item rest");
+    MarkupScanner scanner(scannerText.Data());
     ASSERT_TRUE(scanner.ScanName());
     EXPECT_TRUE(scanner.TokenEquals("item"));
     EXPECT_TRUE(scanner.TokenEquals("item/x"));
@@ -318,8 +318,8 @@ TEST(ScannerTokens, FindAttribute) {
         {"a x 'v'>", "x", true, "x", false, 3},
     };
     for (const AttributeCase& c : cases) {
-        const std::string scannerText = xmltest::Scannable(c.tag);
-        MarkupScanner scanner(scannerText.c_str());
+        const PaddedText scannerText = xmltest::Scannable(c.tag);
+        MarkupScanner scanner(scannerText.Data());
         const AttributeMatch match = scanner.FindAttribute(c.name);
         EXPECT_EQ(match.found, c.found) << c.tag;
         if (c.found) {
@@ -335,11 +335,11 @@ TEST(ScannerTokens, FindAttribute) {
 }
 
 TEST(ScannerTokens, FindAttributeFollowsTheDocumentCaseOption) {
-    const std::string exactText = xmltest::Scannable("a Name='1'>");
-    MarkupScanner exact(exactText.c_str());
+    const PaddedText exactText = xmltest::Scannable("a Name='1'>");
+    MarkupScanner exact(exactText.Data());
     EXPECT_FALSE(exact.FindAttribute("NAME"));
-    const std::string foldedText = xmltest::Scannable("a Name='1'>");
-    MarkupScanner folded(foldedText.c_str(), 0, IgnoreNameCase);
+    const PaddedText foldedText = xmltest::Scannable("a Name='1'>");
+    MarkupScanner folded(foldedText.Data(), 0, IgnoreNameCase);
     const AttributeMatch match = folded.FindAttribute("NAME");
     EXPECT_TRUE(match.found);
     EXPECT_EQ(folded.TokenText(), "1");

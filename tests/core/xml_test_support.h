@@ -10,17 +10,13 @@
 #include <vector>
 
 #include "tests/core/xml_document_access.h"
-#include "xml/scan_stops.h"
+#include "xml/padded_text.h"
 #include "xml/xml_document.h"
 
 namespace xmltest {
 
 // A copy of `text` that the tokenizer may read: padded past its NUL.
-inline std::string Scannable(const std::string& text) {
-    std::string copy(text);
-    scanstops::PadForScanning(copy);
-    return copy;
-}
+inline PaddedText Scannable(std::string_view text) { return PaddedText(text); }
 
 // The fields of one record as a comparable line.
 inline std::string DescribeRecord(const CXmlDocument& doc, ElementId id) {
@@ -63,6 +59,22 @@ inline std::vector<std::string> SnapshotInDocumentOrder(const CXmlDocument& doc)
             << std::dec << " parent=" << pos(r.parent) << " first=" << pos(r.firstChild)
             << " next=" << pos(r.nextSibling) << " prev=" << pos(r.prevSibling);
         lines.push_back(out.str());
+    }
+    return lines;
+}
+
+// Every element's name and text, in document order (pre-order over the tree),
+// one line each; only const calls.
+inline std::vector<std::string> NamesAndTextsInDocumentOrder(const CXmlDocument& doc) {
+    std::vector<std::string> lines;
+    std::vector<ElementId> pending{doc.Record(0).firstChild};
+    while (!pending.empty()) {
+        const ElementId id = pending.back();
+        pending.pop_back();
+        if (id == 0) continue;
+        lines.push_back(doc.GetElementName(id) + " " + doc.GetElementText(id));
+        pending.push_back(doc.Record(id).nextSibling);
+        pending.push_back(doc.Record(id).firstChild);
     }
     return lines;
 }
