@@ -56,3 +56,9 @@ private:
 
 // One refresh: look, apply the rules, make the calls the rules ask for.
 RefreshOutcome RefreshTable(TrayIconStateTable& table, NotificationArea& area);
+
+// This is a 32-bit process on 64-bit Windows.
+bool RunningUnderWow64();
+// The taskbar has a notification-area toolbar (Windows 7 to 10), the one the
+// toolbar reader reads; Windows 11's has none.
+bool TaskbarHasToolbar();

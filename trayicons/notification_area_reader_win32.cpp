@@ -120,6 +120,16 @@ NotificationAreaSnapshot NotificationArea::Read(const std::vector<uint32_t>& win
     return snapshot;
 }
 
+bool RunningUnderWow64() {
+    BOOL wow64 = FALSE;
+    return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
+}
+
+bool TaskbarHasToolbar() {
+    const AreaWindows area = FindAreaWindows();
+    return area.tray && (area.toolbar || area.overflowToolbar);
+}
+
 WindowOwners NotificationArea::OwnersOf(const std::vector<uint32_t>& windows) {
     // A fresh look, so that no process id stands for a process gone since the last.
     std::vector<std::string> running;
