@@ -64,6 +64,7 @@ uint32_t NotificationArea::ImageFor(uint32_t hIcon, const std::string& path) {
 }
 
 bool NotificationArea::SetIconVisibility(const TrayIconState& state, IconCall::Action action) {
+    if (settingsRead_) return settings_.SetHidden(state, action == IconCall::Delete);
     NOTIFYICONDATAA data = {};
     data.cbSize = sizeof data;
     data.hWnd = reinterpret_cast<HWND>(WidenHandle(state.hWnd));

@@ -1,0 +1,14 @@
+// Icons made from PNG images, such as the shell's snapshots of its icons, with
+// the system's imaging component.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Images larger than this on a side are refused: no icon is that large, and
+// a made-up size must not cost memory.
+constexpr uint32_t LargestPngIconSide = 256;
+
+// An icon handle (as a 32-bit value) made from the PNG, in its own size; 0
+// when the bytes are no PNG this can decode. The caller destroys the icon.
+uint32_t IconFromPng(const std::vector<uint8_t>& png);
