@@ -42,6 +42,14 @@ constexpr size_t SpareImages = 64;
 
 const char* CTestQuillmereDlg::StateText(int32_t bShow) { return bShow ? "显示" : "隐藏"; }
 
+const char* CTestQuillmereDlg::PlaceText(IconPlace place) {
+    switch (place) {
+        case IconPlace::Taskbar: return "任务栏";
+        case IconPlace::Overflow: return "溢出区";
+        default: return "";
+    }
+}
+
 std::string CTestQuillmereDlg::IdentityText(const TrayIconState* slot) {
     // Signed decimal of the full address: 32 bits on the 32-bit build, 64 on the 64-bit one.
     return std::to_string(static_cast<long long>(reinterpret_cast<intptr_t>(slot)));
@@ -155,6 +163,7 @@ std::string CTestQuillmereDlg::CellText(int row, int column) const {
         case ColumnIcon: return std::to_string(row + 1);
         case ColumnIdentity: return IdentityText(table.SlotAddress(index));
         case ColumnState: return StateText(state.bShow);
+        case ColumnPlace: return PlaceText(state.place);
         // The record keeps its text; the cell reads as one line.
         case ColumnPath: return OneLineText(state.path);
         case ColumnTips: return OneLineText(state.tips);
