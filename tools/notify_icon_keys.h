@@ -27,9 +27,14 @@ public:
     uint64_t KeyFor(const std::wstring& executable, uint32_t uID, const std::wstring& tip, HICON icon);
     // The key's IsPromoted: 1 or 0, -1 when absent or not a DWORD.
     int IsPromoted(uint64_t id) const;
+    // Whether anything under the keys may have changed since the last call,
+    // as the shell watches its keys: true when the registry cannot tell.
+    bool Changed();
 
 private:
     std::vector<uint64_t> written_;
+    HKEY watched_ = nullptr;
+    HANDLE changed_ = CreateEventW(nullptr, TRUE, TRUE, nullptr);
 };
 
 // The path as the shell writes it: behind the GUID of the known folder that

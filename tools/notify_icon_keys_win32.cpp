@@ -152,6 +152,8 @@ std::vector<BYTE> IconPng(HICON icon) {
 }
 
 NotifyIconKeys::~NotifyIconKeys() {
+    if (watched_) RegCloseKey(watched_);
+    if (changed_) CloseHandle(changed_);
     HKEY parent = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, SettingsKey, 0, KEY_ALL_ACCESS, &parent) != ERROR_SUCCESS) return;
     for (uint64_t id : written_) {
@@ -195,6 +197,19 @@ uint64_t NotifyIconKeys::KeyFor(const std::wstring& executable, uint32_t uID, co
     }
     RegCloseKey(parent);
     return done ? id : 0;
+}
+
+bool NotifyIconKeys::Changed() {
+    if (!watched_ && RegOpenKeyExW(HKEY_CURRENT_USER, SettingsKey, 0, KEY_NOTIFY, &watched_) != ERROR_SUCCESS) {
+        watched_ = nullptr;
+        return true;
+    }
+    if (WaitForSingleObject(changed_, 0) != WAIT_OBJECT_0) return false;
+    ResetEvent(changed_);
+    if (RegNotifyChangeKeyValue(watched_, TRUE, REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET, changed_, TRUE) !=
+        ERROR_SUCCESS)
+        SetEvent(changed_);
+    return true;
 }
 
 int NotifyIconKeys::IsPromoted(uint64_t id) const {

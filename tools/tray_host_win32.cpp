@@ -34,9 +34,12 @@
 //           lists it in UIOrderList (the keys this host wrote go when it
 //           exits); modify fails for an icon it does not hold; NIF_STATE with
 //           NIS_HIDDEN hides an icon, which stays held but is drawn nowhere and
-//           cannot be clicked; every 250 ms it reads each key's IsPromoted
-//           ("place hwnd=0x.. uID=.. -> taskbar|overflow|unset" in the log).
-//           Icons on the taskbar are drawn on the host's bar.
+//           cannot be clicked; every 250 ms, when something under the keys
+//           changed, it reads each key's IsPromoted ("place hwnd=0x.. uID=..
+//           -> taskbar|overflow|unset" in the log). Icons on the taskbar are
+//           drawn on the host's bar. A probe (modify with NIF_STATE alone and
+//           an empty state mask, which changes nothing) is answered without a
+//           log line: a reader makes one for each icon every second.
 //       --state FILE: with --settings, FILE (UTF-8) is rewritten at every
 //           change with one line per icon held, in order of addition:
 //           "icon hwnd=0x.. uID=.. key=ID hidden=yes|no place=taskbar|overflow|unset tip=...".
@@ -358,6 +361,7 @@ void SettingsChanged() {
 
 // --settings: each icon's place from its key, as the shell watches the keys.
 void ReadPlaces() {
+    if (!keys->Changed()) return;
     bool changed = false;
     for (auto& icon : icons) {
         const int promoted = icon->key ? keys->IsPromoted(icon->key) : -1;
@@ -401,6 +405,9 @@ HWND ToolbarForNewIcon() {
 BOOL HandleIconMessage(DWORD action, const IconMessage& message, DWORD size) {
     const uint32_t owner = static_cast<uint32_t>(message.hWnd);
     const int index = FindIcon(owner, message.uID);
+    // A probe changes nothing: answered, neither logged nor shown anew.
+    const bool probe = options.settings && action == NIM_MODIFY && message.uFlags == NIF_STATE && message.dwStateMask == 0;
+    if (probe) return index >= 0 && !refusing;
     const bool change = action == NIM_ADD || action == NIM_MODIFY || action == NIM_DELETE;
     BOOL result = TRUE;
     if (refusing && change) {
