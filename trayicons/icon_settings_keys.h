@@ -1,7 +1,8 @@
 // The shell's icon settings keys (icon_settings.h), read from the registry and
 // kept from one look to the next. They are read again only when the registry
 // says that something under them changed, and then only the keys written
-// since; their images are made once for each snapshot.
+// since; their images are made once for each snapshot and kept for the
+// reader's life (the list may draw them at any time), one per distinct snapshot.
 #pragma once
 
 #include <cstdint>

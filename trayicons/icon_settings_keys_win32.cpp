@@ -124,7 +124,10 @@ struct IconSettingsKeys::Registry {
         if (!watching) SetEvent(changed);
     }
     uint32_t ImageOf(const RegistryValue& snapshot) {
-        if (!snapshot.present || snapshot.type != RegistryBinary || snapshot.data.empty()) return 0;
+        // One that cannot be an icon's is not kept, nor its bytes.
+        if (!snapshot.present || snapshot.type != RegistryBinary || snapshot.data.empty() ||
+            snapshot.data.size() > LargestPngIconBytes)
+            return 0;
         auto known = images.find(snapshot.data);
         if (known == images.end()) known = images.emplace(snapshot.data, IconFromPng(snapshot.data)).first;
         return known->second;

@@ -44,7 +44,7 @@ HICON IconFromPixels(UINT width, UINT height, const std::vector<BYTE>& pixels) {
 }  // namespace
 
 uint32_t IconFromPng(const std::vector<uint8_t>& png) {
-    if (png.empty() || png.size() > MAXDWORD) return 0;
+    if (png.empty() || png.size() > LargestPngIconBytes) return 0;
     // The thread may already use COM in another way; the imaging component
     // works in either.
     const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);

@@ -54,6 +54,16 @@ protected:
         return nullptr;
     }
 
+    // Starts a demo owner of `tips`, copied as `exeName`, and reads the area:
+    // one record per tip.
+    void StartAndRead(DemoIcons& owner, const wchar_t* exeName, const std::vector<std::wstring>& tips,
+                      TrayIconStateTable& table, uint32_t callbackMessage = DemoCallbackMessage, uint32_t firstId = 1) {
+        const std::wstring exe = CopyProgram(ToolPath(L"demo_icons.exe"), folder, exeName);
+        ASSERT_TRUE(owner.Start(exe, folder + L"\\" + exeName + L".log", tips, callbackMessage, firstId));
+        Refresh(table);
+        ASSERT_EQ(table.Count(), tips.size());
+    }
+
     bool HostHides(uint32_t owner, uint32_t uID, bool hidden) {
         return host.WaitForIcon(owner, uID, [&](const HostIconState& icon) { return icon.hidden == hidden; });
     }
@@ -136,12 +146,9 @@ TEST_F(SettingsReaderTest, WithoutASnapshotTheExecutablesIconIsDrawn) {
 }
 
 TEST_F(SettingsReaderTest, HidingAndShowingKeepTheIconWithItsCallback) {
-    const std::wstring exe = CopyProgram(ToolPath(L"demo_icons.exe"), folder, L"settings_toggled.exe");
     DemoIcons owner;
-    ASSERT_TRUE(owner.Start(exe, folder + L"\\owner.log", {L"first", L"second"}, 0x8042, 3));
     TrayIconStateTable table;
-    Refresh(table);
-    ASSERT_EQ(table.Count(), 2u);
+    StartAndRead(owner, L"settings_toggled.exe", {L"first", L"second"}, table, 0x8042, 3);
 
     ASSERT_TRUE(area.SetIconVisibility(table[0], IconCall::Delete));
     table.CommitToggle(0, true);
@@ -172,12 +179,9 @@ TEST_F(SettingsReaderTest, HidingAndShowingKeepTheIconWithItsCallback) {
 }
 
 TEST_F(SettingsReaderTest, AHiddenIconItsOwnerAddsAgainAfterAShellRestartIsHiddenAgain) {
-    const std::wstring exe = CopyProgram(ToolPath(L"demo_icons.exe"), folder, L"settings_restart.exe");
     DemoIcons owner;
-    ASSERT_TRUE(owner.Start(exe, folder + L"\\owner.log", {L"one", L"two"}));
     TrayIconStateTable table;
-    Refresh(table);
-    ASSERT_EQ(table.Count(), 2u);
+    StartAndRead(owner, L"settings_restart.exe", {L"one", L"two"}, table);
     ASSERT_TRUE(area.SetIconVisibility(table[1], IconCall::Delete));
     table.CommitToggle(1, true);
 
@@ -198,12 +202,10 @@ TEST_F(SettingsReaderTest, AHiddenIconItsOwnerAddsAgainAfterAShellRestartIsHidde
 }
 
 TEST_F(SettingsReaderTest, ARestartedOwnerTakesOverItsHiddenRecord) {
-    const std::wstring exe = CopyProgram(ToolPath(L"demo_icons.exe"), folder, L"settings_heir.exe");
     DemoIcons before, after;
-    ASSERT_TRUE(before.Start(exe, folder + L"\\before.log", {L"kept hidden"}));
     TrayIconStateTable table;
-    Refresh(table);
-    ASSERT_EQ(table.Count(), 1u);
+    StartAndRead(before, L"settings_heir.exe", {L"kept hidden"}, table);
+    const std::wstring exe = folder + L"\\settings_heir.exe";
     ASSERT_TRUE(area.SetIconVisibility(table[0], IconCall::Delete));
     table.CommitToggle(0, true);
 
@@ -219,12 +221,9 @@ TEST_F(SettingsReaderTest, ARestartedOwnerTakesOverItsHiddenRecord) {
 }
 
 TEST_F(SettingsReaderTest, MovingAnIconWritesItsPlaceForTheShell) {
-    const std::wstring exe = CopyProgram(ToolPath(L"demo_icons.exe"), folder, L"settings_place.exe");
     DemoIcons owner;
-    ASSERT_TRUE(owner.Start(exe, folder + L"\\owner.log", {L"moved"}));
     TrayIconStateTable table;
-    Refresh(table);
-    ASSERT_EQ(table.Count(), 1u);
+    StartAndRead(owner, L"settings_place.exe", {L"moved"}, table);
     ASSERT_EQ(table[0].place, IconPlace::Overflow);
     for (IconPlace place : {IconPlace::Taskbar, IconPlace::Overflow}) {
         ASSERT_TRUE(area.SetIconPlace(table[0], place));
@@ -239,12 +238,9 @@ TEST_F(SettingsReaderTest, MovingAnIconWritesItsPlaceForTheShell) {
 }
 
 TEST_F(SettingsReaderTest, AShellThatDoesNotAnswerChangesNothing) {
-    const std::wstring exe = CopyProgram(ToolPath(L"demo_icons.exe"), folder, L"settings_frozen.exe");
     DemoIcons owner;
-    ASSERT_TRUE(owner.Start(exe, folder + L"\\owner.log", {L"kept"}));
     TrayIconStateTable table;
-    Refresh(table);
-    ASSERT_EQ(table.Count(), 1u);
+    StartAndRead(owner, L"settings_frozen.exe", {L"kept"}, table);
     ASSERT_TRUE(HostFreeze(3000));
     EXPECT_EQ(Refresh(table).state, NotificationAreaState::NotAnswering);
     EXPECT_EQ(table.Count(), 1u);
@@ -252,6 +248,20 @@ TEST_F(SettingsReaderTest, AShellThatDoesNotAnswerChangesNothing) {
     EXPECT_EQ(Refresh(table).state, NotificationAreaState::Read);
     EXPECT_EQ(table.Count(), 1u);
     owner.Close();
+}
+
+TEST_F(SettingsReaderTest, TwoCopiesOfOneProgramShowingTheSameIconShareItsKeyAndItsRow) {
+    DemoIcons first, second;
+    TrayIconStateTable table;
+    StartAndRead(first, L"settings_twice.exe", {L"copy"}, table);
+    ASSERT_TRUE(second.Start(folder + L"\\settings_twice.exe", folder + L"\\second.log", {L"copy"}));
+    ASSERT_EQ(host.Icons().size(), 2u);
+    EXPECT_EQ(host.Icons()[0].key, host.Icons()[1].key);
+    Refresh(table);
+    ASSERT_EQ(table.Count(), 1u);
+    EXPECT_EQ(table[0].hWnd, first.Window32()) << "the window found first";
+    first.Close();
+    second.Close();
 }
 
 TEST_F(SettingsReaderTest, WithNeitherKeysNorToolbarTheAreaHasNoToolbar) {
