@@ -9,6 +9,7 @@ namespace {
 
 constexpr UINT_PTR SubclassId = 1;
 constexpr UINT_PTR ToolId = 1;
+constexpr UINT_PTR HeadingToolId = 2;
 
 
 TTTOOLINFOW Tool(HWND list) {
@@ -45,6 +46,37 @@ void CellTips::Destroy() {
     if (tip_) DestroyWindow(tip_);
     tip_ = nullptr;
     list_ = nullptr;
+    headingText_.clear();
+}
+
+void CellTips::SetHeadingTip(int column, const std::string& text) {
+    if (!tip_ || (column == headingColumn_ && text == headingText_)) return;
+    HWND header = ui::ListView(list_).GetHeader();
+    if (!header) return;
+    TTTOOLINFOA tool = {};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_SUBCLASS;
+    tool.hwnd = header;
+    tool.uId = HeadingToolId;
+    if (!headingText_.empty()) SendMessageA(tip_, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    headingColumn_ = column;
+    headingText_ = text;
+    if (headingText_.empty()) return;
+    tool.lpszText = const_cast<char*>(headingText_.c_str());
+    SendMessageA(tip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    PlaceHeadingTip();
+}
+
+void CellTips::PlaceHeadingTip() {
+    HWND header = list_ ? ui::ListView(list_).GetHeader() : nullptr;
+    if (!tip_ || !header || headingText_.empty()) return;
+    TTTOOLINFOA tool = {};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = header;
+    tool.uId = HeadingToolId;
+    if (!SendMessageA(header, HDM_GETITEMRECT, WPARAM(headingColumn_), reinterpret_cast<LPARAM>(&tool.rect)))
+        tool.rect = RECT{};
+    SendMessageA(tip_, TTM_NEWTOOLRECTA, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void CellTips::Reset() {

@@ -1,5 +1,8 @@
 // The full text of a list cell that is too narrow for it, shown in a tooltip
-// laid over the cell when the mouse rests on it (as a label tip).
+// laid over the cell when the mouse rests on it (as a label tip); and a tip
+// on one column's heading, for what the heading alone cannot say. One tooltip
+// window serves both: under Wine a second tooltip window of the list's keeps
+// double-clicks on cells under a cell's tip from being taken as such.
 #pragma once
 
 #include <windows.h>
@@ -21,6 +24,10 @@ public:
     void Destroy();
     // The rows or the columns moved under the mouse: the tip is looked at anew.
     void Reset();
+    // Shows `text` when the mouse rests on heading `column`; "" shows none.
+    void SetHeadingTip(int column, const std::string& text);
+    // The columns changed width: the heading's tip follows its heading.
+    void PlaceHeadingTip();
 
 private:
     static LRESULT CALLBACK ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
@@ -37,4 +44,6 @@ private:
     int row_ = -1;
     int column_ = -1;
     std::wstring text_;
+    int headingColumn_ = -1;
+    std::string headingText_;   // "" while there is no heading tip
 };

@@ -53,6 +53,14 @@ std::string Narrow(const std::wstring& text) {
 
 const char* CTestQuillmereDlg::StateText(int32_t bShow) { return bShow ? "显示" : "隐藏"; }
 
+const char* CTestQuillmereDlg::PlaceText(IconPlace place) {
+    switch (place) {
+        case IconPlace::Taskbar: return "任务栏";
+        case IconPlace::Overflow: return "溢出区";
+        default: return "";
+    }
+}
+
 std::string CTestQuillmereDlg::IdentityText(const TrayIconState* slot) {
     // Signed decimal of the full address: 32 bits on the 32-bit build, 64 on the 64-bit one.
     return std::to_string(static_cast<long long>(reinterpret_cast<intptr_t>(slot)));
@@ -166,6 +174,7 @@ std::wstring CTestQuillmereDlg::CellText(int row, int column) const {
         case ColumnIcon: return std::to_wstring(row + 1);
         case ColumnIdentity: return Wide(IdentityText(table.SlotAddress(index)));
         case ColumnState: return Wide(StateText(state.bShow));
+        case ColumnPlace: return Wide(PlaceText(state.place));
         // The record keeps its text; the cell reads as one line.
         case ColumnPath: return Wide(OneLineText(state.path));
         // The tooltip as its owner gave it, characters outside the ANSI code page too.

@@ -1,5 +1,5 @@
-// The list's columns: the icon, identity and state columns as wide as their
-// texts need at the list's font and DPI (or wider, where the user dragged
+// The list's columns: the icon, identity, state and place columns as wide as
+// their texts need at the list's font and DPI (or wider, where the user dragged
 // them), and the path and tips columns sharing the rest of the window's
 // width, so that widening the window shows more of them and no horizontal
 // scroll bar is needed.
@@ -11,9 +11,9 @@
 
 namespace {
 
-const char* const Headings[ColumnCount] = {"图标", "标识", "状态", "应用程序路径", "提示信息"};
+const char* const Headings[ColumnCount] = {"图标", "标识", "状态", "位置", "应用程序路径", "提示信息"};
 // Widths at 96 DPI until the columns are measured and fitted.
-const int FirstWidths[ColumnCount] = {38, 70, 36, 239, 170};
+const int FirstWidths[ColumnCount] = {38, 70, 36, 50, 239, 170};
 
 // Lengths at 96 DPI: room the header keeps around a heading, the sort arrow
 // beside it, and between a row's icon and its number.
@@ -59,12 +59,14 @@ void CTestQuillmereDlg::MeasureColumns() {
         identityDigits = std::max(IdentityText(table.SlotAddress(0)).size(),
                                   IdentityText(table.SlotAddress(count - 1)).size());
     }
-    const int cells[3] = {
+    const int cells[ColumnPath] = {
         icon + ui::ScaleToDpi(IconGap, dpi_) + listCtrl.GetStringWidth(std::string(rowDigits, '8')) + margins,
         listCtrl.GetStringWidth(std::string(identityDigits, '8')) + margins,
         std::max(listCtrl.GetStringWidth(StateText(1)), listCtrl.GetStringWidth(StateText(0))) + margins,
+        std::max(listCtrl.GetStringWidth(PlaceText(IconPlace::Taskbar)),
+                 listCtrl.GetStringWidth(PlaceText(IconPlace::Overflow))) + margins,
     };
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < ColumnPath; ++i) {
         int heading = listCtrl.GetStringWidth(Headings[i]) + 2 * ui::ScaleToDpi(HeadingMargin, dpi_);
         if (i == order_.Column()) heading += ui::ScaleToDpi(SortArrowRoom, dpi_);
         measuredWidths_[i] = std::max(cells[i], heading);
@@ -78,7 +80,7 @@ void CTestQuillmereDlg::FitColumns() {
     GetClientRect(listCtrl.GetSafeHwnd(), &client);
     int widths[ColumnCount];
     int rest = client.right - client.left;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < ColumnPath; ++i) {
         widths[i] = std::max(measuredWidths_[i], userWidths_[i]);
         rest -= widths[i];
     }
@@ -93,12 +95,13 @@ void CTestQuillmereDlg::FitColumns() {
         fittedWidths_[i] = widths[i];
     }
     fittingColumns_ = false;
+    cellTips_.PlaceHeadingTip();
 }
 
 void CTestQuillmereDlg::OnColumnsResized() {
     int widths[ColumnCount];
     for (int i = 0; i < ColumnCount; ++i) widths[i] = listCtrl.GetColumnWidth(i);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < ColumnPath; ++i) {
         if (widths[i] != fittedWidths_[i]) userWidths_[i] = widths[i];
     }
     // The divider between path and tips moved: that sets their shares. The
@@ -107,7 +110,7 @@ void CTestQuillmereDlg::OnColumnsResized() {
         RECT client;
         GetClientRect(listCtrl.GetSafeHwnd(), &client);
         int rest = client.right - client.left;
-        for (int i = 0; i < 3; ++i) rest -= std::max(measuredWidths_[i], userWidths_[i]);
+        for (int i = 0; i < ColumnPath; ++i) rest -= std::max(measuredWidths_[i], userWidths_[i]);
         if (rest > 0) pathShare_ = std::min(0.95, std::max(0.05, double(widths[ColumnPath]) / rest));
     }
     FitColumns();

@@ -363,6 +363,12 @@ void CTestQuillmereDlg::TakeAreaLook(const AreaLook& look, DWORD startedAt) {
         area.ReleaseUnusedImages(table);
     }
     ShowAreaNotice(outcome.state);
+    // Where the shell gives only the first tooltip of each icon, the tips
+    // column's heading says so.
+    if (outcome.state == NotificationAreaState::Read)
+        cellTips_.SetHeadingTip(ColumnTips, look.snapshot.tooltipsCurrent
+                                                ? std::string()
+                                                : "这个系统只提供每个图标最初的提示信息，不是当前的提示信息。");
     RebuildList();
     SaveIfChanged();
     if (outcome.calls.empty()) {

@@ -92,9 +92,11 @@ private:
     static std::string IdentityText(const TrayIconState* slot);
     // The text of column 2.
     static const char* StateText(int32_t bShow);
+    // The text of the place column; empty where the shell does not say.
+    static const char* PlaceText(IconPlace place);
 
     // Column widths (list_columns.cpp).
-    // Widths of the icon, identity and state columns at the list's font and DPI.
+    // Widths of the columns before the path at the list's font and DPI.
     void MeasureColumns();
     // The path and tips columns share what the window leaves them.
     void FitColumns();
@@ -107,6 +109,9 @@ private:
     // `fromKeyboard`.
     void ShowRowMenu(POINT screen, bool fromKeyboard);
     void RunRowCommand(UINT command, uint32_t recordId);
+    // Moves the record's icon between the taskbar and the overflow, where the
+    // shell lets the user choose; the next look shows where it went.
+    void MoveRecord(size_t index);
 
     // The system's own icon, the system menu and the About box (own_icon.cpp).
     void AddAboutMenuItem();
@@ -127,7 +132,7 @@ private:
     bool toggling_ = false;
     bool ownIconShown_ = false;   // the shell took the own icon and has not been made anew since
     ListOrder order_;
-    CellTips cellTips_;
+    CellTips cellTips_;   // and the tips column's heading, where the shell gives only first tooltips
 
     // What the rows showed when last drawn: per record in table order, and
     // per row in row order.
@@ -156,10 +161,10 @@ private:
     // Layout at the window's DPI.
     UINT dpi_ = 96;
     HFONT scaledFont_ = nullptr;   // the dialog's font made anew for a DPI change
-    // The icon, identity and state columns: the least their texts need, and
-    // the widths the user dragged them to (0: none).
-    int measuredWidths_[3] = {};
-    int userWidths_[3] = {};
+    // The columns before the path: the least their texts need, and the widths
+    // the user dragged them to (0: none).
+    int measuredWidths_[ColumnPath] = {};
+    int userWidths_[ColumnPath] = {};
     // The path column's part of the width it shares with the tips column.
     double pathShare_ = 239.0 / (239 + 170);
     int fittedWidths_[ColumnCount] = {};   // what the columns were last given

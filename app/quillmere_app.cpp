@@ -2,22 +2,13 @@
 
 #include "app/main_dialog.h"
 #include "app/single_instance.h"
+#include "trayicons/notification_area.h"
 #include "trayicons/process_image_path.h"
 #include "trayicons/shell_layout_check.h"
 
 #include <commctrl.h>
 
 CTestQuillmereApp theApp;
-
-namespace {
-
-// True for a 32-bit process on 64-bit Windows.
-bool RunningUnderWow64() {
-    BOOL wow64 = FALSE;
-    return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
-}
-
-}  // namespace
 
 CTestQuillmereApp::CTestQuillmereApp() {
     std::string name = OwnExecutablePath();
@@ -45,9 +36,9 @@ BOOL CTestQuillmereApp::InitInstance() {
 
     SetRegistryKey("应用程序向导生成的本地应用程序");
 
-    // A 32-bit build cannot read a 64-bit shell: say so rather than show an
-    // empty or wrong list, and leave the state file alone.
-    if (CheckEdition(sizeof(void*), RunningUnderWow64()) == EditionCheck::NeedsWideEdition) {
+    // A 32-bit build cannot read a 64-bit shell's toolbar: say so rather than
+    // show an empty or wrong list, and leave the state file alone.
+    if (CheckEdition(sizeof(void*), RunningUnderWow64(), TaskbarHasToolbar()) == EditionCheck::NeedsWideEdition) {
         AppMessageBox("这是 TestQuillmere 的 32 位版本，无法读取 64 位 Windows 的通知区域。\r\n\r\n"
                       "请使用 64 位版本（TestQuillmere-x64.exe）。",
                       MB_OK | MB_ICONERROR);

@@ -9,6 +9,8 @@
 #include "platform/ui_dpi.h"
 #include "resources/resource.h"
 
+#include <memory>
+
 void CTestQuillmereDlg::ShowRowMenu(POINT screen, bool fromKeyboard) {
     int row = -1;
     if (fromKeyboard) {
@@ -35,7 +37,8 @@ void CTestQuillmereDlg::ShowRowMenu(POINT screen, bool fromKeyboard) {
     const uint32_t id = onRow ? table[index].id : 0;
     const UINT command = TrackRowMenu(GetSafeHwnd(), screen, onRow,
                                       onRow ? table.DecideToggle(index) : ToggleAction::Refuse,
-                                      onRow && table[index].bShow != 0);
+                                      onRow && table[index].bShow != 0,
+                                      onRow ? table[index].place : IconPlace::Unknown);
     if (command) RunRowCommand(command, id);
 }
 
@@ -50,6 +53,9 @@ void CTestQuillmereDlg::RunRowCommand(UINT command, uint32_t recordId) {
         case IDM_ROW_TOGGLE:
             ToggleRecord(index);
             break;
+        case IDM_ROW_MOVE:
+            MoveRecord(index);
+            break;
         case IDM_ROW_OPEN_FOLDER:
             if (!ShowInFolder(table[index].path))
                 AppMessageBox("找不到 " + table[index].path + " 所在的文件夹。", MB_OK | MB_ICONWARNING);
@@ -60,4 +66,17 @@ void CTestQuillmereDlg::RunRowCommand(UINT command, uint32_t recordId) {
         default:
             break;
     }
+}
+
+void CTestQuillmereDlg::MoveRecord(size_t index) {
+    const TrayIconState& state = table[index];
+    const IconPlace target = state.place == IconPlace::Taskbar ? IconPlace::Overflow : IconPlace::Taskbar;
+    auto moved = std::make_shared<bool>(false);
+    std::shared_ptr<NotificationArea> shell = shellArea_;
+    shellWorker_.Post(
+        [moved, shell, target, icon = state](ShellWorker::Clock::duration) { *moved = shell->SetIconPlace(icon, target); },
+        [this, moved] {
+            if (*moved) RefreshNow();
+            else AppMessageBox("无法移动这个图标：系统没有接受。", MB_OK | MB_ICONWARNING);
+        });
 }

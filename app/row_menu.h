@@ -1,6 +1,7 @@
 // The menu of a list row: hide or show its icon (the double-click's action,
-// so it is the default item), open the owner's folder, copy the path, and
-// refresh now. Without a row only refreshing is offered.
+// so it is the default item), move it to the taskbar or the overflow (where
+// the shell lets the user choose), open the owner's folder, copy the path,
+// and refresh now. Without a row only refreshing is offered.
 #pragma once
 
 #include "trayicons/tray_icon_state.h"
@@ -9,5 +10,6 @@
 
 // Shows the menu at `screen` (TPM_* alignment from there) and returns the
 // chosen command (IDM_ROW_*, IDM_REFRESH_NOW), or 0. `onRow`: the menu is
-// for a row whose record is shown (bShow) and whose toggle would be `toggle`.
-UINT TrackRowMenu(HWND owner, POINT screen, bool onRow, ToggleAction toggle, bool shown);
+// for a row whose record is shown (bShow), whose toggle would be `toggle` and
+// whose icon is at `place`.
+UINT TrackRowMenu(HWND owner, POINT screen, bool onRow, ToggleAction toggle, bool shown, IconPlace place);

@@ -2,14 +2,16 @@
 // icons of 10 programs (then 500 of 50), nothing changes, and TestQuillmere
 // refreshes once a second. Measures, from outside, the CPU time its process
 // uses over 30 s (and the host's, which answers the reader's toolbar
-// messages) as a share of one core.
+// messages or probes) as a share of one core.
 //
 // Run on an X display under Wine, e.g. from the build folder:
 //   ../tests/gui/display.sh start gui-bench
 //   LC_ALL=zh_CN.UTF-8 ../tests/gui/with_display.sh gui-bench ./wine_run.sh bench/manager_idle_cpu_bench.exe
-//       [--program UNIX_PATH] [SECONDS [PROGRAMS...]]
-// (--program: another build of TestQuillmere.exe, to compare; PROGRAMS: the
-// cases' numbers of programs, 10 and 50 by default.)
+//       [--program UNIX_PATH] [--settings] [SECONDS [PROGRAMS...]]
+// (--program: another build of TestQuillmere.exe, to compare; --settings: the
+// host without a toolbar, keeping the shell's icon settings keys, so that the
+// settings reader is measured; PROGRAMS: the cases' numbers of programs, 10
+// and 50 by default.)
 //   ../tests/gui/display.sh stop gui-bench
 // Exit code 1 when the window did not list every icon.
 #include <windows.h>
@@ -67,11 +69,18 @@ int ListRows(HWND list) {
     return int(rows);
 }
 
+// The icons the host holds: its buttons, or with --settings its state file's lines.
+int HostIcons(const TrayHost& host, bool settings) {
+    return settings ? int(host.Icons().size()) : HostButtonCount();
+}
+
 // One case: `programs` owners with 10 icons each, the manager started on
 // them, then `seconds` of rest measured. False when it never listed them all.
-bool MeasureAtRest(const std::wstring& program, const std::wstring& folder, int programs, DWORD seconds) {
+bool MeasureAtRest(const std::wstring& program, const std::wstring& folder, int programs, DWORD seconds,
+                   bool settings) {
     TrayHost host;
-    if (!host.Start(folder + L"\\host.log")) {
+    if (!host.Start(folder + L"\\host.log", settings ? std::vector<std::wstring>{L"--settings"}
+                                                       : std::vector<std::wstring>{})) {
         fprintf(stderr, "the notification-area host did not come up\n");
         return false;
     }
@@ -88,14 +97,14 @@ bool MeasureAtRest(const std::wstring& program, const std::wstring& folder, int 
         // the host's buttons are waited for instead.
         owners.back()->Start(CopyProgram(ToolPath(L"demo_icons.exe"), folder, name.c_str()),
                              folder + L"\\owner" + std::to_wstring(p) + L".log", tips);
-        if (!gui::WaitFor([&] { return HostButtonCount() == (p + 1) * IconsPerProgram; }, SetUpMs)) {
+        if (!gui::WaitFor([&] { return HostIcons(host, settings) == (p + 1) * IconsPerProgram; }, SetUpMs)) {
             fprintf(stderr, "demo program %d did not add its icons\n", p);
             return false;
         }
     }
     const int icons = programs * IconsPerProgram;
-    printf("%d icons of %d programs are up after %lu s\n", HostButtonCount(), programs,
-           (GetTickCount() - setUpStart) / 1000);
+    printf("%d icons of %d programs are up after %lu s%s\n", HostIcons(host, settings), programs,
+           (GetTickCount() - setUpStart) / 1000, settings ? " (no toolbar: the shell's icon settings)" : "");
     fflush(stdout);
 
     ChildProgram manager;
@@ -136,9 +145,18 @@ bool MeasureAtRest(const std::wstring& program, const std::wstring& folder, int 
 int main(int argc, char** argv) {
     std::wstring program = WindowsPathOf(QUILLMERE_PROGRAM_PATH);
     int next = 1;
-    if (argc > 2 && std::string(argv[1]) == "--program") {
-        program = WindowsPathOf(argv[2]);
-        next = 3;
+    bool settings = false;
+    for (bool option = true; option && next < argc;) {
+        option = false;
+        if (next + 1 < argc && std::string(argv[next]) == "--program") {
+            program = WindowsPathOf(argv[next + 1]);
+            next += 2;
+            option = true;
+        } else if (std::string(argv[next]) == "--settings") {
+            settings = true;
+            ++next;
+            option = true;
+        }
     }
     const DWORD seconds = argc > next ? DWORD(atoi(argv[next])) : 30;
     std::vector<int> cases;
@@ -147,7 +165,7 @@ int main(int argc, char** argv) {
     printf("CPU time of the processes over %lu s of rest, after %lu ms of settling\n", seconds, SettleMs);
     int status = 0;
     for (int programs : cases) {
-        if (!MeasureAtRest(program, ScratchFolder(), programs, seconds)) status = 1;
+        if (!MeasureAtRest(program, ScratchFolder(), programs, seconds, settings)) status = 1;
     }
     return status;
 }

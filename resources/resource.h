@@ -16,6 +16,7 @@
 #define IDM_ROW_OPEN_FOLDER 0x8102
 #define IDM_ROW_COPY_PATH 0x8103
 #define IDM_REFRESH_NOW 0x8104
+#define IDM_ROW_MOVE 0x8105
 // The uID of the program's own notification icon.
 #define IDN_OWN_ICON 128
 

@@ -13,7 +13,7 @@
 //
 // Usage:
 //   tray_host.exe [--log FILE] [--overflow-after K] [--no-toolbar] [--refuse]
-//                 [--garbage-records] [--tip-at-page-end]
+//                 [--garbage-records] [--tip-at-page-end] [--settings [--state FILE]]
 //       Runs the host until it is closed (WM_CLOSE, or --quit). Waits first
 //       for Wine's own tray window, so that the host's is the newest one.
 //       Writes to FILE (UTF-8) "ready tray=0x.. toolbar=0x.. [overflow=0x..]
@@ -28,6 +28,21 @@
 //       --no-toolbar: the newest shells' layout, "Shell_TrayWnd" >
 //           "TrayNotifyWnd" only. Icon messages are still answered and logged;
 //           no buttons exist.
+//       --settings: the newest shells as a whole (notify_icon_keys.h): no
+//           toolbar; the first add of an (executable, uID) writes its key under
+//           HKCU\Control Panel\NotifyIconSettings with a PNG of the icon and
+//           lists it in UIOrderList (the keys this host wrote go when it
+//           exits); modify fails for an icon it does not hold; NIF_STATE with
+//           NIS_HIDDEN hides an icon, which stays held but is drawn nowhere and
+//           cannot be clicked; every 250 ms, when something under the keys
+//           changed, it reads each key's IsPromoted ("place hwnd=0x.. uID=..
+//           -> taskbar|overflow|unset" in the log). Icons on the taskbar are
+//           drawn on the host's bar. A probe (modify with NIF_STATE alone and
+//           an empty state mask, which changes nothing) is answered without a
+//           log line: a reader makes one for each icon every second.
+//       --state FILE: with --settings, FILE (UTF-8) is rewritten at every
+//           change with one line per icon held, in order of addition:
+//           "icon hwnd=0x.. uID=.. key=ID hidden=yes|no place=taskbar|overflow|unset tip=...".
 //       --refuse: answers FALSE to every add, modify and delete ("-> refused").
 //       --wrong-owners: every record names an owner window that does not
 //           exist, as a reader with the wrong record layout sees them.
@@ -65,6 +80,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/notify_icon_keys.h"
 #include "tools/tray_host_protocol.h"
 #include "trayicons/notification_area_layout.h"
 
@@ -103,7 +119,13 @@ struct Options {
     bool garbageRecords = false;
     bool wrongOwners = false;
     bool tipAtPageEnd = false;
+    bool settings = false;
+    const wchar_t* statePath = nullptr;
 };
+
+// How often the host looks at the keys' IsPromoted values (--settings).
+constexpr UINT_PTR PlaceTimer = 1;
+constexpr UINT PlacePeriodMs = 250;
 
 size_t PageSize() {
     SYSTEM_INFO info;
@@ -162,6 +184,9 @@ struct HostIcon {
     HWND toolbar = nullptr;           // the toolbar holding its button, if any
     const wchar_t* tipText = nullptr;  // what the button's iString shows
     char* tipPage = nullptr;           // --tip-at-page-end: a page before unreadable memory
+    uint64_t key = 0;                  // --settings: its key's id
+    bool hidden = false;               // --settings: NIS_HIDDEN
+    int promoted = -1;                 // --settings: its key's IsPromoted, -1 when absent
 
     HostIcon() = default;
     HostIcon(const HostIcon&) = delete;
@@ -179,8 +204,11 @@ bool refusing = false;
 bool restarting = false;            // the windows go without ending the host
 char* unreadableRecords = nullptr;  // --garbage-records
 
+std::unique_ptr<NotifyIconKeys> keys;  // --settings
+
 // The windows of the current start; a restart makes them anew.
 HWND tray = nullptr;
+HWND notifyWindow = nullptr;
 HWND toolbar = nullptr;
 HWND overflowWindow = nullptr;
 HWND overflowToolbar = nullptr;
@@ -286,6 +314,8 @@ HICON CreateIconFromMessage(const IconMessage& message, DWORD size) {
 
 // Takes the fields that uFlags names from the message into the icon.
 void ApplyMessage(HostIcon& icon, const IconMessage& message, DWORD size) {
+    if (options.settings && (message.uFlags & NIF_STATE) && (message.dwStateMask & NIS_HIDDEN))
+        icon.hidden = (message.dwState & NIS_HIDDEN) != 0;
     if (message.uFlags & NIF_MESSAGE) icon.record.uCallbackMessage = message.uCallbackMessage;
     if (message.uFlags & NIF_TIP) icon.tip.assign(message.szTip, wcsnlen(message.szTip, 128));
     if ((message.uFlags & NIF_ICON) && size >= sizeof message) {
@@ -293,6 +323,80 @@ void ApplyMessage(HostIcon& icon, const IconMessage& message, DWORD size) {
         icon.icon = CreateIconFromMessage(message, size);
         icon.record.hIcon = reinterpret_cast<uintptr_t>(icon.icon);
     }
+}
+
+// The executable of the process that owns `window`; empty when unknown.
+std::wstring OwnerExecutable(uint32_t window) {
+    DWORD processId = 0;
+    if (!GetWindowThreadProcessId(WindowOf(window), &processId)) return std::wstring();
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (!process) return std::wstring();
+    wchar_t path[MAX_PATH * 2] = {};
+    DWORD length = MAX_PATH * 2;
+    const bool found = QueryFullProcessImageNameW(process, 0, path, &length) != FALSE;
+    CloseHandle(process);
+    return found ? std::wstring(path, length) : std::wstring();
+}
+
+const char* PlaceText(int promoted) { return promoted < 0 ? "unset" : promoted ? "taskbar" : "overflow"; }
+
+// --state: every icon held, written whole and then put in place, so that a
+// reader never sees half of it.
+void WriteState() {
+    if (!options.statePath) return;
+    const std::wstring temporary = std::wstring(options.statePath) + L".new";
+    FILE* file = _wfopen(temporary.c_str(), L"wb");
+    if (!file) return;
+    for (const auto& icon : icons) {
+        fprintf(file, "icon hwnd=0x%08X uID=%u key=%llu hidden=%s place=%s tip=%s\n", OwnerOf(*icon),
+                icon->record.uID, static_cast<unsigned long long>(icon->key), icon->hidden ? "yes" : "no",
+                PlaceText(icon->promoted), Utf8(icon->tip).c_str());
+    }
+    fclose(file);
+    MoveFileExW(temporary.c_str(), options.statePath, MOVEFILE_REPLACE_EXISTING);
+}
+
+// --settings: what the host shows changed.
+void SettingsChanged() {
+    if (!options.settings) return;
+    WriteState();
+    if (notifyWindow) InvalidateRect(notifyWindow, nullptr, TRUE);
+}
+
+// --settings: each icon's place from its key, as the shell watches the keys.
+void ReadPlaces() {
+    if (!keys->Changed()) return;
+    bool changed = false;
+    for (auto& icon : icons) {
+        const int promoted = icon->key ? keys->IsPromoted(icon->key) : -1;
+        if (promoted == icon->promoted) continue;
+        icon->promoted = promoted;
+        changed = true;
+        Log("place hwnd=0x%08X uID=%u -> %s", OwnerOf(*icon), icon->record.uID, PlaceText(promoted));
+    }
+    if (changed) SettingsChanged();
+}
+
+// --settings: the icons on the taskbar, drawn on the bar; hidden ones nowhere.
+void PaintIcons(HWND window) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    const int size = GetSystemMetrics(SM_CXSMICON);
+    int x = 4;
+    for (const auto& icon : icons) {
+        if (icon->hidden || icon->promoted != 1 || !icon->icon) continue;
+        DrawIconEx(dc, x, 6, icon->icon, size, size, 0, nullptr, DI_NORMAL);
+        x += size + 4;
+    }
+    EndPaint(window, &paint);
+}
+
+LRESULT CALLBACK NotifyWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT && options.settings) {
+        PaintIcons(window);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 // The toolbar a newly added icon goes to: the overflow's once the main one
@@ -305,6 +409,9 @@ HWND ToolbarForNewIcon() {
 BOOL HandleIconMessage(DWORD action, const IconMessage& message, DWORD size) {
     const uint32_t owner = static_cast<uint32_t>(message.hWnd);
     const int index = FindIcon(owner, message.uID);
+    // A probe changes nothing: answered, neither logged nor shown anew.
+    const bool probe = options.settings && action == NIM_MODIFY && message.uFlags == NIF_STATE && message.dwStateMask == 0;
+    if (probe) return index >= 0 && !refusing;
     const bool change = action == NIM_ADD || action == NIM_MODIFY || action == NIM_DELETE;
     BOOL result = TRUE;
     if (refusing && change) {
@@ -331,6 +438,12 @@ BOOL HandleIconMessage(DWORD action, const IconMessage& message, DWORD size) {
                 ++added;
                 ApplyMessage(*icon, message, size);
                 if (icon->toolbar) InsertButton(static_cast<int>(SendMessageW(icon->toolbar, TB_BUTTONCOUNT, 0, 0)), *icon);
+                if (options.settings) {
+                    // The shell's key for the icon, written at its first add.
+                    icon->key = keys->KeyFor(OwnerExecutable(owner), icon->record.uID, icon->tip, icon->icon);
+                    icon->promoted = icon->key ? keys->IsPromoted(icon->key) : -1;
+                    if (!icon->key) Log("failed: no key for hwnd=0x%08X uID=%u", owner, icon->record.uID);
+                }
                 icons.push_back(std::move(icon));
             }
             break;
@@ -361,11 +474,14 @@ BOOL HandleIconMessage(DWORD action, const IconMessage& message, DWORD size) {
     if (result && change) {
         RefreshImages(toolbar);
         RefreshImages(overflowToolbar);
+        SettingsChanged();
     }
-    Log("%s hwnd=0x%08X uID=%u flags=0x%X callback=0x%X icon=%ux%u tip=%s -> %s",
+    char state[40] = "";
+    if (message.uFlags & NIF_STATE) snprintf(state, sizeof state, " state=0x%X/0x%X", message.dwState, message.dwStateMask);
+    Log("%s hwnd=0x%08X uID=%u flags=0x%X callback=0x%X icon=%ux%u%s tip=%s -> %s",
         action == NIM_ADD ? "add" : action == NIM_MODIFY ? "modify" : action == NIM_DELETE ? "delete" : "other",
         owner, message.uID, message.uFlags, message.uCallbackMessage,
-        size >= sizeof message ? message.iconWidth : 0, size >= sizeof message ? message.iconHeight : 0,
+        size >= sizeof message ? message.iconWidth : 0, size >= sizeof message ? message.iconHeight : 0, state,
         Utf8(std::wstring(message.szTip, wcsnlen(message.szTip, 128))).c_str(),
         result ? "ok" : "refused");
     return result;
@@ -374,7 +490,8 @@ BOOL HandleIconMessage(DWORD action, const IconMessage& message, DWORD size) {
 BOOL HandleClick(const TrayHostClick& click) {
     const int index = FindIcon(click.hWnd, click.uID);
     BOOL result = FALSE;
-    if (index >= 0 && icons[index]->record.uCallbackMessage != 0) {
+    // A hidden icon is drawn nowhere: nothing can click it.
+    if (index >= 0 && icons[index]->record.uCallbackMessage != 0 && !icons[index]->hidden) {
         result = PostMessageW(WindowOf(click.hWnd), icons[index]->record.uCallbackMessage, click.uID,
                               click.mouseMessage);
     }
@@ -469,6 +586,9 @@ LRESULT CALLBACK TrayWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         memcpy(&header, data->lpData, data->cbData);
         return HandleIconMessage(static_cast<DWORD>(data->dwData), header, data->cbData);
     }
+    case WM_TIMER:
+        if (wParam == PlaceTimer && keys) ReadPlaces();
+        return 0;
     case WM_CLOSE:
         DestroyWindow(window);
         return 0;
@@ -560,6 +680,11 @@ bool CreateWindows() {
                                          tray, nullptr, nullptr, nullptr)
                        : nullptr;
     if (!notify) return false;
+    notifyWindow = notify;
+    if (options.settings) {
+        SetTimer(tray, PlaceTimer, PlacePeriodMs, nullptr);
+        return true;
+    }
     if (options.noToolbar) return true;
     HWND pager = CreateWindowExW(0, L"SysPager", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, width, height, notify,
                                  nullptr, nullptr, nullptr);
@@ -586,8 +711,9 @@ void DestroyWindows() {
     restarting = false;
     for (HIMAGELIST list : images) ImageList_Destroy(list);
     icons.clear();
-    tray = toolbar = overflowWindow = overflowToolbar = nullptr;
+    tray = toolbar = overflowWindow = overflowToolbar = notifyWindow = nullptr;
     added = 0;
+    SettingsChanged();
 }
 
 void LogWindows(const char* what) {
@@ -613,6 +739,7 @@ void Restart() {
 int RunHost() {
     if (options.logPath) logFile = _wfopen(options.logPath, L"w");
     refusing = options.refuse;
+    if (options.settings) keys = std::make_unique<NotifyIconKeys>();
     if (options.garbageRecords) {
         unreadableRecords = UnreadableRecords(1024 * sizeof(ShellIconRecord));
         if (!unreadableRecords || !Unreadable(unreadableRecords, sizeof(ShellIconRecord)))
@@ -624,7 +751,7 @@ int RunHost() {
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
     RegisterWindowClass(L"Shell_TrayWnd", TrayWindowProc);
-    RegisterWindowClass(L"TrayNotifyWnd", DefWindowProcW);
+    RegisterWindowClass(L"TrayNotifyWnd", NotifyWindowProc);
     RegisterWindowClass(L"SysPager", DefWindowProcW);
     RegisterWindowClass(L"NotifyIconOverflowWindow", DefWindowProcW);
     // A font with Chinese glyphs, so that Chinese tooltips show on the buttons.
@@ -643,6 +770,7 @@ int RunHost() {
     }
     tray = toolbar = nullptr;  // gone with WM_CLOSE
     DestroyWindows();
+    keys.reset();
     Log("exit");
     if (logFile) fclose(logFile);
     return 0;
@@ -668,6 +796,8 @@ int main() {
         else if (option == L"--garbage-records") options.garbageRecords = true;
         else if (option == L"--wrong-owners") options.wrongOwners = true;
         else if (option == L"--tip-at-page-end") options.tipAtPageEnd = true;
+        else if (option == L"--settings") options.settings = true;
+        else if (option == L"--state" && i + 1 < argc) options.statePath = argv[++i];
         else {
             fprintf(stderr, "unknown option: %ls\n", argv[i]);
             return 2;

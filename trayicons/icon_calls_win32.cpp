@@ -68,6 +68,7 @@ uint32_t NotificationArea::ImageFor(uint32_t hIcon, const std::string& path) {
 }
 
 bool NotificationArea::SetIconVisibility(const TrayIconState& state, IconCall::Action action) {
+    if (settingsRead_) return settings_.SetHidden(state, action == IconCall::Delete);
     // The wide call: the owner's tooltip goes back with every character it had.
     NOTIFYICONDATAW data = {};
     data.cbSize = sizeof data;

@@ -42,6 +42,12 @@ void ListOrder::Arrange(const TrayIconStateTable& table) {
         std::stable_partition(records_.begin(), records_.end(), [&](uint32_t i) {
             return (table[i].bShow == 0) == hiddenFirst;
         });
+    } else if (column_ == ColumnPlace) {
+        // The place's order (unknown, taskbar, overflow); reversed, the other way round.
+        const bool descending = descending_;
+        std::stable_sort(records_.begin(), records_.end(), [&](uint32_t a, uint32_t b) {
+            return descending ? table[b].place < table[a].place : table[a].place < table[b].place;
+        });
     } else {
         // The text as the cell shows it, in the system's wide text once per
         // record, ordered as the system orders file names.

@@ -14,18 +14,19 @@ enum ListColumn : int {
     ColumnIcon = 0,       // the icon and the row number
     ColumnIdentity = 1,   // the record's slot
     ColumnState = 2,      // shown or hidden
-    ColumnPath = 3,
-    ColumnTips = 4,
-    ColumnCount = 5,
+    ColumnPlace = 3,      // taskbar or overflow, where the shell says
+    ColumnPath = 4,
+    ColumnTips = 5,
+    ColumnCount = 6,
 };
 
 class ListOrder {
 public:
     // A click on a column's heading: the column that sorts now turns round,
     // another one sorts ascending. The icon and identity columns sort by the
-    // table's order, the state column shown before hidden, the path and tips
-    // columns by their text regardless of letter case. Equal keys keep the
-    // table's order.
+    // table's order, the state column shown before hidden, the place column
+    // taskbar before overflow, the path and tips columns by their text
+    // regardless of letter case. Equal keys keep the table's order.
     void ClickColumn(int column);
     void SortBy(int column, bool descending);
     int Column() const { return column_; }

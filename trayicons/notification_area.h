@@ -1,8 +1,9 @@
 // The shell's notification area, seen from outside: the adapter between the
 // platform and the table's rules. It reads every toolbar button of the
-// notification area (and of its overflow area) into a snapshot, lists the
-// running executables, looks at owner windows, and makes the icon calls in
-// owners' names. Nothing else touches the platform's side of icons.
+// notification area (and of its overflow area) into a snapshot, or, where the
+// taskbar has no such toolbar, the shell's icon settings (icon_settings_reader.h);
+// lists the running executables, looks at owner windows, and makes the icon
+// calls in owners' names. Nothing else touches the platform's side of icons.
 //
 // It runs once a second all day, so a look at an unchanged notification area
 // must cost next to nothing: it keeps a buffer in the shell and the paths of
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "trayicons/fallback_icon_cache.h"
+#include "trayicons/icon_settings_reader.h"
 #include "trayicons/running_processes.h"
 #include "trayicons/shell_toolbar.h"
 #include "trayicons/tray_icon_state.h"
@@ -35,8 +37,12 @@ public:
     bool ShellAnswers(unsigned ms) const;
     // NIM_ADD or NIM_DELETE in the owner's name; true when the shell accepted.
     // An icon is added with the owner's handle when it still works, else with
-    // the owner executable's icon, never without one.
+    // the owner executable's icon, never without one. Where the last look read
+    // the shell's settings, the icon's hidden state is set or cleared instead.
     bool SetIconVisibility(const TrayIconState& icon, IconCall::Action action);
+    // Moves the icon to the taskbar or the overflow, where the last look read
+    // the shell's settings; true when the shell's settings took it.
+    bool SetIconPlace(const TrayIconState& icon, IconPlace place);
     // Chooses what the list draws for records that have no image yet: new
     // ones, those loaded from the state file, those whose icon changed. True
     // when it chose any.
@@ -52,7 +58,15 @@ private:
     RunningProcesses processes_;
     ShellToolbar toolbar_;           // the notification area's own
     ShellToolbar overflowToolbar_;   // the overflow flyout's
+    IconSettingsReader settings_;    // where the taskbar has no toolbar
+    bool settingsRead_ = false;      // the last look read the settings
 };
 
 // One refresh: look, apply the rules, make the calls the rules ask for.
 RefreshOutcome RefreshTable(TrayIconStateTable& table, NotificationArea& area);
+
+// This is a 32-bit process on 64-bit Windows.
+bool RunningUnderWow64();
+// The taskbar has a notification-area toolbar (Windows 7 to 10), the one the
+// toolbar reader reads; Windows 11's has none.
+bool TaskbarHasToolbar();

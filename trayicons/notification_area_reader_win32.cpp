@@ -110,26 +110,59 @@ NotificationAreaSnapshot NotificationArea::Read(const std::vector<uint32_t>& win
 
     const AreaWindows area = FindAreaWindows();
     WindowProcesses windowProcesses;
-    ButtonCounts counts;
-    bool answered = true;
     const bool toolbarFound = area.toolbar || area.overflowToolbar;
-    if (area.tray && toolbarFound) {
-        answered = ReadToolbar(toolbar_, area.toolbar, processes_, windowProcesses, snapshot, counts) &&
-                   ReadToolbar(overflowToolbar_, area.overflowToolbar, processes_, windowProcesses, snapshot, counts);
-        snapshot.areaIdentity = (uint64_t(NarrowHandle(area.overflowToolbar)) << 32) | NarrowHandle(area.toolbar);
+    // Without a toolbar, the shell's settings tell the icons where it keeps any.
+    settingsRead_ = false;
+    if (area.tray && !toolbarFound) {
+        switch (settings_.Read(NarrowHandle(area.tray), processes_, snapshot)) {
+            case IconSettingsReader::Result::NoKeys: break;
+            case IconSettingsReader::Result::Read:
+                settingsRead_ = true;
+                snapshot.state = NotificationAreaState::Read;
+                break;
+            case IconSettingsReader::Result::NotAnswering:
+                settingsRead_ = true;
+                snapshot.state = NotificationAreaState::NotAnswering;
+                break;
+        }
     }
-    // A shell that cannot be opened or does not answer shows nothing of its
-    // icons: none may be taken for gone.
-    const bool hung = toolbar_.NotAnswering() || overflowToolbar_.NotAnswering();
-    snapshot.state = answered ? AreaStateOf(area.tray != nullptr, toolbarFound, counts.buttons, counts.unreadable,
-                                             counts.ownerless)
-                     : hung   ? NotificationAreaState::NotAnswering
-                              : NotificationAreaState::Unreadable;
+    if (!settingsRead_) {
+        // A 32-bit build on 64-bit Windows never walks the 64-bit shell's
+        // toolbar: the shell would write buttons larger than its buffers.
+        static const bool toolbarReadable =
+            CheckEdition(sizeof(void*), RunningUnderWow64(), true) == EditionCheck::Fits;
+        ButtonCounts counts;
+        bool answered = true;
+        if (area.tray && toolbarFound && !toolbarReadable) {
+            answered = false;
+        } else if (area.tray && toolbarFound) {
+            answered = ReadToolbar(toolbar_, area.toolbar, processes_, windowProcesses, snapshot, counts) &&
+                       ReadToolbar(overflowToolbar_, area.overflowToolbar, processes_, windowProcesses, snapshot, counts);
+            snapshot.areaIdentity = (uint64_t(NarrowHandle(area.overflowToolbar)) << 32) | NarrowHandle(area.toolbar);
+        }
+        // A shell that cannot be opened or does not answer shows nothing of
+        // its icons: none may be taken for gone.
+        const bool hung = toolbar_.NotAnswering() || overflowToolbar_.NotAnswering();
+        snapshot.state = answered ? AreaStateOf(area.tray != nullptr, toolbarFound, counts.buttons,
+                                                 counts.unreadable, counts.ownerless)
+                         : hung   ? NotificationAreaState::NotAnswering
+                                  : NotificationAreaState::Unreadable;
+    }
     for (uint32_t window : windows) {
         if (const DWORD processId = windowProcesses.Of(window))
             snapshot.windowOwners.emplace(window, processes_.PathOf(processId));
     }
     return snapshot;
+}
+
+bool RunningUnderWow64() {
+    BOOL wow64 = FALSE;
+    return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
+}
+
+bool TaskbarHasToolbar() {
+    const AreaWindows area = FindAreaWindows();
+    return area.tray && (area.toolbar || area.overflowToolbar);
 }
 
 WindowOwners NotificationArea::OwnersOf(const std::vector<uint32_t>& windows) {
@@ -142,6 +175,10 @@ WindowOwners NotificationArea::OwnersOf(const std::vector<uint32_t>& windows) {
         if (const DWORD processId = windowProcesses.Of(window)) owners.emplace(window, processes_.PathOf(processId));
     }
     return owners;
+}
+
+bool NotificationArea::SetIconPlace(const TrayIconState& icon, IconPlace place) {
+    return settingsRead_ && settings_.SetPlace(icon, place);
 }
 
 bool NotificationArea::ShellAnswers(unsigned ms) const {

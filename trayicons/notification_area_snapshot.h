@@ -8,6 +8,13 @@
 #include <unordered_map>
 #include <vector>
 
+// Where the shell shows an icon, on a shell that lets the user choose.
+enum class IconPlace : uint8_t {
+    Unknown,    // the shell does not say (the toolbar shells)
+    Taskbar,
+    Overflow,   // in the menu of icons the taskbar does not show
+};
+
 // One icon of the notification area (main toolbar or overflow area).
 struct NotificationAreaIcon {
     std::string path;              // owner's executable; empty when the owner could not be opened
@@ -17,6 +24,13 @@ struct NotificationAreaIcon {
     uint32_t uID = 0;              // owner's identifier of the icon
     uint32_t uCallbackMessage = 0;
     uint32_t hIcon = 0;            // the icon handle, as the shell holds it
+    // An image the reader made of the icon where the shell's handle is not
+    // known (0: none; the owner's executable then stands in).
+    uint32_t image = 0;
+    IconPlace place = IconPlace::Unknown;
+    // The shell holds the icon but draws it nowhere: it is hidden, and has
+    // stayed so since a hide of ours (only a shell that keeps hidden icons).
+    bool keptHidden = false;
 };
 
 enum class NotificationAreaState {
@@ -42,4 +56,10 @@ struct NotificationAreaSnapshot {
     std::vector<std::string> runningPaths;     // one per running process
     bool processesListed = true;               // false: the process list could not be read
     WindowOwners windowOwners;                 // the icons' owners and every record's hWnd
+    // Whether the icons carry their callback messages and icon handles. A
+    // shell that does not tell them gives 0 for both, and an icon added back
+    // without them would not answer its owner.
+    bool callbacksKnown = true;
+    // Whether the tooltips are the current ones, or the first each icon had.
+    bool tooltipsCurrent = true;
 };

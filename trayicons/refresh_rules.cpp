@@ -46,15 +46,19 @@ bool OwnerLives(const TrayIconState& state, const WindowOwners& owners, LowerPat
 }
 
 // The record takes what the icon shows now; true when its row must change.
-// A new icon handle needs a new image, which the adapter chooses.
+// A new icon handle needs a new image, which the adapter chooses, unless the
+// reader made one.
 bool TakeIcon(TrayIconState& state, const NotificationAreaIcon& icon) {
     // Characters outside the ANSI code page change the wide form alone.
-    const bool changed = state.tips != icon.tips || state.wideTips != icon.wideTips || state.hIcon != icon.hIcon;
+    const bool changed = state.tips != icon.tips || state.wideTips != icon.wideTips || state.hIcon != icon.hIcon ||
+                         state.place != icon.place || (icon.image != 0 && state.image != icon.image);
     if (changed) ++state.revision;
     if (state.hIcon != icon.hIcon) state.image = 0;
+    if (icon.image != 0) state.image = icon.image;
     state.tips = icon.tips;
     state.wideTips = icon.wideTips;
     state.hIcon = icon.hIcon;
+    state.place = icon.place;
     return changed;
 }
 
@@ -132,8 +136,10 @@ RefreshOutcome TrayIconStateTable::ApplySnapshot(const NotificationAreaSnapshot&
             iconTaken[it->second] = true;
             present[i] = true;
             if (!icon.path.empty() && TakeIcon(state, icon)) outcome.rowsChanged = true;
-            // Hidden stays hidden: an owner that added its icon again loses it again.
-            if (state.bShow == 0) outcome.calls.push_back(CallFor(IconCall::Delete, state));
+            // Hidden stays hidden: an owner that added its icon again loses it
+            // again. A shell that keeps hidden icons still holds it: only one it
+            // shows is hidden again.
+            if (state.bShow == 0 && !icon.keptHidden) outcome.calls.push_back(CallFor(IconCall::Delete, state));
             break;
         }
     }
@@ -169,7 +175,7 @@ RefreshOutcome TrayIconStateTable::ApplySnapshot(const NotificationAreaSnapshot&
             ++state.revision;
             state.ownerAlive = true;
             present[heir] = true;
-            outcome.calls.push_back(CallFor(IconCall::Delete, state));
+            if (!icon.keptHidden) outcome.calls.push_back(CallFor(IconCall::Delete, state));
             outcome.rowsChanged = true;
             unsavedChange_ = true;   // the record now names the new window
             continue;
@@ -183,6 +189,8 @@ RefreshOutcome TrayIconStateTable::ApplySnapshot(const NotificationAreaSnapshot&
         scratch.hIcon = icon.hIcon;
         scratch.uID = icon.uID;
         scratch.uCallbackMessage = icon.uCallbackMessage;
+        scratch.image = icon.image;
+        scratch.place = icon.place;
         scratch.ownerAlive = true;
         Append(scratch);
         present.push_back(true);
@@ -190,11 +198,13 @@ RefreshOutcome TrayIconStateTable::ApplySnapshot(const NotificationAreaSnapshot&
     }
 
     // 3. After a shell restart owners get a little time to add their icons
-    // back; then the manager adds back, in their name, those they did not.
+    // back; then the manager adds back, in their name, those they did not,
+    // where it knows their callback messages (without one an icon added back
+    // would not answer its owner).
     bool inGrace = false;
     if (restartRefreshesLeft_ > 0) {
         inGrace = --restartRefreshesLeft_ > 0;
-        if (!inGrace) {
+        if (!inGrace && snapshot.callbacksKnown) {
             for (size_t i = 0; i < states.size(); ++i) {
                 if (states[i].bShow != 0 && !present[i] && states[i].ownerAlive) {
                     outcome.calls.push_back(CallFor(IconCall::Add, states[i]));

@@ -1,7 +1,7 @@
 #include "trayicons/shell_layout_check.h"
 
-EditionCheck CheckEdition(size_t pointerBytes, bool underWow64) {
-    return pointerBytes == 4 && underWow64 ? EditionCheck::NeedsWideEdition : EditionCheck::Fits;
+EditionCheck CheckEdition(size_t pointerBytes, bool underWow64, bool taskbarHasToolbar) {
+    return pointerBytes == 4 && underWow64 && taskbarHasToolbar ? EditionCheck::NeedsWideEdition : EditionCheck::Fits;
 }
 
 NotificationAreaState AreaStateOf(bool trayFound, bool toolbarFound, size_t buttons, size_t unreadable,

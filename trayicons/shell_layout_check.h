@@ -8,12 +8,14 @@
 
 // A 32-bit build reads the shell's toolbar with 32-bit layouts; on 64-bit
 // Windows the shell is a 64-bit process whose buttons, records and addresses
-// a 32-bit process cannot read.
+// a 32-bit process cannot read. Where the taskbar has no toolbar, the icons
+// are read from the shell's settings, which needs no memory of the shell:
+// every build can do that.
 enum class EditionCheck {
-    Fits,              // the build's layouts are the shell's
-    NeedsWideEdition,  // a 32-bit build on 64-bit Windows: the 64-bit build must be used
+    Fits,              // the build can read this notification area
+    NeedsWideEdition,  // a 32-bit build on 64-bit Windows with a toolbar: the 64-bit build must be used
 };
-EditionCheck CheckEdition(size_t pointerBytes, bool underWow64);
+EditionCheck CheckEdition(size_t pointerBytes, bool underWow64, bool taskbarHasToolbar);
 
 // What a look found: no taskbar, a taskbar without a toolbar, or toolbars of
 // which `unreadable` of `buttons` buttons could not be read and `ownerless`

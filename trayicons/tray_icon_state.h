@@ -29,6 +29,7 @@ struct TrayIconState {
     uint32_t id = 0;               // the record's identity for the list: given at append, never reused
     uint32_t revision = 0;         // grows whenever something the list shows changes
     bool ownerAlive = false;       // the owner window existed, in this executable, at the last look
+    IconPlace place = IconPlace::Unknown;   // taskbar or overflow, where the shell says
     uint8_t absentLooks = 0;       // looks in a row that did not find a shown record's icon
 };
 
@@ -96,7 +97,8 @@ public:
     // matches icons to records, takes out again hidden icons that came back,
     // lets a restarted program's icon take over its hidden record, appends new
     // icons, removes shown records whose icon or program is gone, and after a
-    // shell restart asks to add back the icons their owners did not.
+    // shell restart asks to add back the icons their owners did not (where
+    // the snapshot knows their callback messages).
     RefreshOutcome ApplySnapshot(const NotificationAreaSnapshot& snapshot);
     // "TaskbarCreated": the shell made its notification area anew.
     void NoteShellRestarted();

@@ -7,11 +7,12 @@
 
 namespace {
 
-TrayIconState Record(const std::string& path, const std::string& tips, int32_t bShow) {
+TrayIconState Record(const std::string& path, const std::string& tips, int32_t bShow, IconPlace place) {
     TrayIconState state;
     state.path = path;
     state.tips = tips;
     state.bShow = bShow;
+    state.place = place;
     return state;
 }
 
@@ -26,12 +27,12 @@ class ListOrderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         textsvc::SetAnsiCodePage(936);
-        // Paths, tips and states in orders unlike the table's, with ties.
-        table.Append(Record("C:\\b\\Two.exe", "beta", 1));
-        table.Append(Record("C:\\a\\one.exe", "Delta", 0));
-        table.Append(Record("C:\\B\\two.exe", "alpha\r\nsecond line", 1));
-        table.Append(Record("C:\\c\\three.exe", "\xD6\xD0\xCE\xC4", 0));   // 中文: after every ASCII tip
-        table.Append(Record("C:\\a\\ONE.exe", "gamma", 1));
+        // Paths, tips, states and places in orders unlike the table's, with ties.
+        table.Append(Record("C:\\b\\Two.exe", "beta", 1, IconPlace::Overflow));
+        table.Append(Record("C:\\a\\one.exe", "Delta", 0, IconPlace::Taskbar));
+        table.Append(Record("C:\\B\\two.exe", "alpha\r\nsecond line", 1, IconPlace::Overflow));
+        table.Append(Record("C:\\c\\three.exe", "\xD6\xD0\xCE\xC4", 0, IconPlace::Taskbar));   // 中文: after every ASCII tip
+        table.Append(Record("C:\\a\\ONE.exe", "gamma", 1, IconPlace::Overflow));
     }
     void TearDown() override { textsvc::SetAnsiCodePage(0); }
 
@@ -49,6 +50,8 @@ TEST_F(ListOrderTest, EachColumnSortsEitherWayRoundWithTiesInTableOrder) {
         {ColumnIdentity, true, {"gamma", zhongwen, "alpha\r\nsecond line", "Delta", "beta"}},
         {ColumnState, false, {"beta", "alpha\r\nsecond line", "gamma", "Delta", zhongwen}},
         {ColumnState, true, {"Delta", zhongwen, "beta", "alpha\r\nsecond line", "gamma"}},
+        {ColumnPlace, false, {"Delta", zhongwen, "beta", "alpha\r\nsecond line", "gamma"}},
+        {ColumnPlace, true, {"beta", "alpha\r\nsecond line", "gamma", "Delta", zhongwen}},
         // Paths equal but for letter case keep the table's order.
         {ColumnPath, false, {"Delta", "gamma", "beta", "alpha\r\nsecond line", zhongwen}},
         {ColumnPath, true, {zhongwen, "beta", "alpha\r\nsecond line", "Delta", "gamma"}},
@@ -87,7 +90,7 @@ TEST_F(ListOrderTest, ArrangingAgainFollowsRecordsThatCameWentOrChanged) {
     order.SortBy(ColumnTips, false);
     order.Arrange(table);
     table.Remove(0);                                        // "beta" goes
-    table.Append(Record("C:\\d\\four.exe", "aardvark", 1));
+    table.Append(Record("C:\\d\\four.exe", "aardvark", 1, IconPlace::Taskbar));
     table[0].tips = "kappa";                                // "Delta" changes
     order.Arrange(table);
     EXPECT_EQ(TipsByRow(order, table),
@@ -103,7 +106,7 @@ TEST_F(ListOrderTest, ArrangingAgainFollowsRecordsThatCameWentOrChanged) {
 TEST(ListOrder, NumbersInPathsAndTipsSortByTheirValue) {
     TrayIconStateTable table;
     for (const char* tip : {"item 152", "item 258", "item 364", "item 46"})
-        table.Append(Record(std::string("C:\\many\\App") + (tip + 5) + ".exe", tip, 1));
+        table.Append(Record(std::string("C:\\many\\App") + (tip + 5) + ".exe", tip, 1, IconPlace::Taskbar));
     for (int column : {int(ColumnPath), int(ColumnTips)}) {
         ListOrder order;
         order.SortBy(column, false);

@@ -267,6 +267,110 @@ TEST(RefreshRules, ShellRestartAddsBackWhatOwnersDidNot) {
     }
 }
 
+// The shell without a toolbar: its reader knows no callback messages or icon
+// handles (0), makes the images itself, tells each icon's place, and finds
+// hidden icons still there.
+NotificationAreaIcon SettingsIcon(uint32_t hWnd, uint32_t uID, bool keptHidden = false,
+                                  IconPlace place = IconPlace::Overflow, const std::string& path = AppPath) {
+    NotificationAreaIcon icon = Icon(hWnd, uID, path, "first tip");
+    icon.uCallbackMessage = 0;
+    icon.hIcon = 0;
+    icon.image = 0x700 + uID;
+    icon.place = place;
+    icon.keptHidden = keptHidden;
+    return icon;
+}
+
+NotificationAreaSnapshot SettingsSnapshot(const std::vector<NotificationAreaIcon>& icons, uint64_t area = 1) {
+    NotificationAreaSnapshot snapshot = Snapshot(icons, {AppPath, OtherPath}, area);
+    snapshot.callbacksKnown = false;
+    snapshot.tooltipsCurrent = false;
+    return snapshot;
+}
+
+TEST(RefreshRules, OnAShellThatKeepsHiddenIconsOnlyOnesItShowsAreHiddenAgain) {
+    struct Case {
+        const char* name;
+        NotificationAreaIcon icon;
+        std::vector<Call> calls;
+    };
+    const Case cases[] = {
+        {"still hidden since our hide", SettingsIcon(10, 1, true), {}},
+        {"shown: added again by its owner, or our hide was long ago", SettingsIcon(10, 1, false),
+         {{IconCall::Delete, 10, 1}}},
+    };
+    for (const Case& c : cases) {
+        TrayIconStateTable table;
+        TrayIconState hidden = Record(10, 1, 0);
+        hidden.uCallbackMessage = 0;
+        table.Append(hidden);
+        table.TakeUnsavedChange();
+        const RefreshOutcome outcome = table.ApplySnapshot(SettingsSnapshot({c.icon}));
+        EXPECT_EQ(Calls(outcome), c.calls) << c.name;
+        EXPECT_EQ(Rows(table), (Rows_{"10/1 hidden"})) << c.name;
+        EXPECT_FALSE(table.TakeUnsavedChange()) << c.name;
+    }
+}
+
+TEST(RefreshRules, OnAShellThatKeepsHiddenIconsARestartedProgramTakesOverItsHiddenRecord) {
+    TrayIconStateTable table;
+    table.ApplySnapshot(SettingsSnapshot({SettingsIcon(10, 1), SettingsIcon(10, 2)}));
+    table.CommitToggle(1, true);   // 10/2 hidden
+    table.ApplySnapshot(SettingsSnapshot({SettingsIcon(10, 1), SettingsIcon(10, 2, true)}));
+    ASSERT_EQ(Rows(table), (Rows_{"10/1 shown", "10/2 hidden"}));
+
+    // The program restarts with window 30; the shell drops the dead window's icons.
+    const RefreshOutcome outcome = table.ApplySnapshot(SettingsSnapshot({SettingsIcon(30, 1), SettingsIcon(30, 2)}));
+    EXPECT_EQ(Calls(outcome), (std::vector<Call>{{IconCall::Delete, 30, 2}}));
+    EXPECT_EQ(Rows(table), (Rows_{"30/2 hidden", "30/1 shown"})) << "one row per icon";
+    EXPECT_TRUE(Calls(table.ApplySnapshot(SettingsSnapshot({SettingsIcon(30, 1), SettingsIcon(30, 2, true)}))).empty());
+    EXPECT_EQ(Rows(table), (Rows_{"30/2 hidden", "30/1 shown"}));
+    EXPECT_EQ(table[0].uCallbackMessage, 0u);
+    EXPECT_EQ(table[0].hIcon, 0u);
+}
+
+TEST(RefreshRules, WithoutCallbackMessagesNothingIsAddedBackAfterAShellRestart) {
+    TrayIconStateTable table;
+    table.ApplySnapshot(SettingsSnapshot({SettingsIcon(10, 1), SettingsIcon(20, 1, false, IconPlace::Overflow, OtherPath),
+                                          SettingsIcon(40, 1)}));
+    table[2].bShow = 0;
+    table.NoteShellRestarted();
+    // Owner 10 adds its icon back, owner 20 does not; 40's hidden icon comes back shown.
+    for (int look = 0; look < 4; ++look) {
+        NotificationAreaSnapshot snapshot = SettingsSnapshot({SettingsIcon(10, 1), SettingsIcon(40, 1)}, 2);
+        snapshot.windowOwners[20] = OtherPath;
+        const RefreshOutcome outcome = table.ApplySnapshot(snapshot);
+        for (const Call& call : Calls(outcome)) EXPECT_EQ(call, (Call{IconCall::Delete, 40, 1})) << look;
+    }
+    EXPECT_EQ(Rows(table), (Rows_{"10/1 shown", "40/1 hidden"})) << "the icon that did not come back is no ghost";
+}
+
+TEST(RefreshRules, TheReadersImageAndThePlaceAreTakenAndRedrawTheRow) {
+    TrayIconStateTable table;
+    table.ApplySnapshot(SettingsSnapshot({SettingsIcon(10, 1)}));
+    ASSERT_EQ(table.Count(), 1u);
+    EXPECT_EQ(table[0].image, 0x701u);
+    EXPECT_EQ(table[0].place, IconPlace::Overflow);
+    EXPECT_EQ(table[0].tips, "first tip");
+    table.TakeUnsavedChange();
+    const uint32_t revision = table[0].revision;
+
+    RefreshOutcome outcome = table.ApplySnapshot(SettingsSnapshot({SettingsIcon(10, 1, false, IconPlace::Taskbar)}));
+    EXPECT_TRUE(outcome.rowsChanged);
+    EXPECT_EQ(table[0].place, IconPlace::Taskbar);
+    EXPECT_NE(table[0].revision, revision);
+    EXPECT_FALSE(table.TakeUnsavedChange()) << "the place is not in the file";
+
+    // No image from the reader: the adapter's stays.
+    table[0].image = 0x999;
+    NotificationAreaIcon plain = SettingsIcon(10, 1, false, IconPlace::Taskbar);
+    plain.image = 0;
+    outcome = table.ApplySnapshot(SettingsSnapshot({plain}));
+    EXPECT_FALSE(outcome.rowsChanged);
+    EXPECT_EQ(table[0].image, 0x999u);
+    EXPECT_EQ(Snapshot({Icon(10, 1)}).icons[0].place, IconPlace::Unknown) << "the toolbar shells tell no place";
+}
+
 // Which changes write the state file at once: those of which icons are
 // hidden or remembered; a tooltip or an icon handle alone waits.
 TEST(SaveOnChange, OnlyChangesOfWhatTheFileRemembersAskForASave) {

@@ -4,15 +4,18 @@
 
 namespace {
 
-TEST(ShellLayoutCheck, OnlyA32BitBuildOn64BitWindowsNeedsTheWideEdition) {
-    struct Case { size_t pointerBytes; bool wow64; EditionCheck expected; };
+TEST(ShellLayoutCheck, OnlyA32BitBuildOn64BitWindowsWithAToolbarNeedsTheWideEdition) {
+    struct Case { size_t pointerBytes; bool wow64, toolbar; EditionCheck expected; };
     const Case cases[] = {
-        {4, false, EditionCheck::Fits},              // 32-bit Windows
-        {4, true, EditionCheck::NeedsWideEdition},   // 32-bit build on 64-bit Windows
-        {8, false, EditionCheck::Fits},              // 64-bit build on 64-bit Windows
+        {4, false, true, EditionCheck::Fits},              // 32-bit Windows
+        {4, true, true, EditionCheck::NeedsWideEdition},   // 32-bit build on 64-bit Windows 7 to 10
+        {4, true, false, EditionCheck::Fits},              // 32-bit build on Windows 11: the settings are read
+        {8, false, true, EditionCheck::Fits},              // 64-bit build on 64-bit Windows
+        {8, false, false, EditionCheck::Fits},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CheckEdition(c.pointerBytes, c.wow64), c.expected) << c.pointerBytes << " " << c.wow64;
+        EXPECT_EQ(CheckEdition(c.pointerBytes, c.wow64, c.toolbar), c.expected)
+            << c.pointerBytes << " " << c.wow64 << " " << c.toolbar;
 }
 
 TEST(ShellLayoutCheck, AToolbarWhoseEveryButtonFailsIsUnreadableNotEmpty) {

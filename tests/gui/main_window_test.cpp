@@ -68,7 +68,7 @@ TEST_F(MainWindow, ShowsCaptionAndIconListAndClosesWithThreeLineStateFile) {
 
     gui::ListViewContents contents;
     ASSERT_TRUE(gui::ReadListView(list, program.ProcessId(), ColumnCount, contents));
-    const std::vector<std::string> headings = {"图标", "标识", "状态", "应用程序路径", "提示信息"};
+    const std::vector<std::string> headings = {"图标", "标识", "状态", "位置", "应用程序路径", "提示信息"};
     EXPECT_EQ(contents.headings, headings);
 
     // After a resize the list fills the client area less a margin of 10 pixels,

@@ -252,7 +252,7 @@ protected:
     std::vector<std::wstring> HostOptions() const override { return {L"--no-toolbar"}; }
 };
 
-TEST_F(ManagerWithoutToolbar, SaysThatTheNotificationAreaCannotBeRead) {
+TEST_F(ManagerWithoutToolbar, SaysThatTheNotificationAreaCannotBeReadWhenItHasNoSettingsEither) {
     traytest::DemoIcons owner;
     StartOwner(owner, L"\\owner", L"owner.exe", {L"invisible"});
     StartManager(0);
@@ -264,6 +264,77 @@ TEST_F(ManagerWithoutToolbar, SaysThatTheNotificationAreaCannotBeRead) {
     GetWindowRect(list, &listRect);
     EXPECT_LE(noticeRect.bottom, listRect.top) << "the line stands above the list";
     gui::SaveScreenshot(window, gui::ScreenshotFolder() + L"\\no_toolbar.png");
+}
+
+// The shell of Windows 11 as the host stands in for it: no toolbar, the
+// shell's icon settings keys, icons hidden by their state.
+class ManagerWithoutToolbarButWithSettings : public Manager {
+protected:
+    std::vector<std::wstring> HostOptions() const override { return {L"--settings"}; }
+};
+
+TEST_F(ManagerWithoutToolbarButWithSettings, ListsHidesShowsAndMovesIconsFromTheShellsSettings) {
+    traytest::DemoIcons owner;
+    StartOwner(owner, L"\\owner", L"owner.exe", {L"first icon", L"中文提示"});
+    StartManager(2);
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(window, IDC_AREA_NOTICE))) << "no line: the icons are listed";
+    auto rows = Rows();
+    EXPECT_EQ(rows[0][ColumnTips], "first icon");
+    EXPECT_EQ(rows[1][ColumnTips], "中文提示");
+    for (const auto& row : rows) {
+        EXPECT_EQ(row[ColumnPlace], "溢出区");
+        EXPECT_EQ(traytest::AsciiLower(row[ColumnPath]),
+                  traytest::AsciiLower(traytest::Narrow(folder + L"\\owner\\owner.exe")));
+    }
+
+    // Hide and show by double-click: the shell keeps the icon, hidden, then
+    // shows it as it was.
+    DoubleClickRow(1);
+    ASSERT_TRUE(WaitForState(1, "隐藏"));
+    EXPECT_TRUE(host.WaitForIcon(owner.Window32(), 2, [](const traytest::HostIconState& icon) { return icon.hidden; }));
+    ASSERT_TRUE(WaitForRefreshes(2));
+    EXPECT_EQ(Rows().size(), 2u);
+    DoubleClickRow(1);
+    ASSERT_TRUE(WaitForState(1, "显示"));
+    EXPECT_TRUE(host.WaitForIcon(owner.Window32(), 2, [](const traytest::HostIconState& icon) { return !icon.hidden; }));
+    EXPECT_TRUE(traytest::HostClick(owner.Window32(), 2, WM_LBUTTONDOWN));
+    EXPECT_TRUE(owner.WaitForCallback(2, WM_LBUTTONDOWN));
+
+    // The row menu moves the icon to the taskbar and back.
+    for (const char* place : {"任务栏", "溢出区"}) {
+        ClickRow(0, true);
+        HWND menu = WaitForMenu();
+        ASSERT_NE(menu, nullptr) << place;
+        if (std::string(place) == "任务栏") {
+            gui::PaintNow(menu);
+            gui::SaveScreenshot(nullptr, gui::ScreenshotFolder() + L"\\row_menu_settings.png");
+        }
+        PressKey('M');
+        EXPECT_TRUE(gui::WaitUntilGone(menu, 3000));
+        const std::string hostPlace = std::string(place) == "任务栏" ? "taskbar" : "overflow";
+        EXPECT_TRUE(host.WaitForIcon(owner.Window32(), 1,
+                                     [&](const traytest::HostIconState& icon) { return icon.place == hostPlace; }))
+            << place;
+        EXPECT_TRUE(gui::WaitFor([&] { return Rows()[0][ColumnPlace] == place; }, 5000)) << place;
+        EXPECT_EQ(Rows()[1][ColumnPlace], "溢出区");
+    }
+
+    // The tips column's heading says that these are the first tooltips: two
+    // moves over it, the second reaching the tip as a move inside its tool.
+    const POINT heading = gui::ColumnHeadingCenter(list, ColumnTips);
+    const LONG moves = watch.MovesTaken();
+    ASSERT_TRUE(gui::MoveCursorTo(heading));
+    ASSERT_TRUE(watch.WaitForMoveTaken(moves));
+    ASSERT_TRUE(gui::MoveCursorTo({heading.x + 2, heading.y}));
+    HWND tip = gui::WaitForWindow(program.ProcessId(), L"tooltips_class32", L"", 5000);
+    ASSERT_NE(tip, nullptr) << "no tip on the heading";
+    wchar_t shown[512] = {};
+    DWORD_PTR length = 0;
+    SendMessageTimeoutW(tip, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(shown), SMTO_ABORTIFHUNG, 5000, &length);
+    EXPECT_EQ(std::wstring(shown), L"这个系统只提供每个图标最初的提示信息，不是当前的提示信息。");
+    gui::PaintNow(tip);
+    gui::SaveScreenshot(nullptr, gui::ScreenshotFolder() + L"\\settings_shell.png");
+    gui::MoveCursorTo({2, 2});
 }
 
 class ManagerWithUnreadableRecords : public Manager {

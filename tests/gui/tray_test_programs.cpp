@@ -174,8 +174,15 @@ bool TrayHost::Start(const std::wstring& logPath, const std::vector<std::wstring
     DeleteFileW(logPath.c_str());
     std::vector<std::wstring> arguments = {L"--log", logPath};
     arguments.insert(arguments.end(), options.begin(), options.end());
+    const bool settings = std::find(options.begin(), options.end(), L"--settings") != options.end();
+    statePath_.clear();
+    if (settings) {
+        statePath_ = logPath.substr(0, logPath.find_last_of(L'\\') + 1) + L"host.txt";
+        DeleteFileW(statePath_.c_str());
+        arguments.insert(arguments.end(), {L"--state", statePath_});
+    }
     if (!program_.Start(ToolPath(L"tray_host.exe"), arguments)) return false;
-    const bool withToolbar = std::find(options.begin(), options.end(), L"--no-toolbar") == options.end();
+    const bool withToolbar = !settings && std::find(options.begin(), options.end(), L"--no-toolbar") == options.end();
     bool ready = false;
     gui::WaitFor([&] {
         HWND tray = FindWindowA("Shell_TrayWnd", nullptr);
@@ -203,6 +210,47 @@ HWND TrayHost::Tray() const {
 
 bool TrayHost::WaitForLog(const std::string& text) const {
     return gui::WaitFor([&] { return Log().find(text) != std::string::npos; }, ProgramTimeout);
+}
+
+std::vector<HostIconState> TrayHost::Icons() const {
+    std::vector<HostIconState> icons;
+    std::istringstream lines(ReadWholeFile(statePath_));
+    std::string line;
+    while (std::getline(lines, line)) {
+        HostIconState icon;
+        unsigned hWnd = 0, uID = 0;
+        unsigned long long key = 0;
+        char hidden[8] = {}, place[16] = {};
+        if (sscanf(line.c_str(), "icon hwnd=0x%X uID=%u key=%llu hidden=%7s place=%15s", &hWnd, &uID, &key, hidden,
+                   place) != 5)
+            continue;
+        icon.hWnd = hWnd;
+        icon.uID = uID;
+        icon.key = key;
+        icon.hidden = std::string(hidden) == "yes";
+        icon.place = place;
+        const size_t tip = line.find(" tip=");
+        if (tip != std::string::npos) icon.tip = line.substr(tip + 5);
+        icons.push_back(icon);
+    }
+    return icons;
+}
+
+bool TrayHost::FindIcon(uint32_t owner, uint32_t uID, HostIconState& found) const {
+    for (const HostIconState& icon : Icons()) {
+        if (icon.hWnd == owner && icon.uID == uID) {
+            found = icon;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TrayHost::WaitForIcon(uint32_t owner, uint32_t uID, const std::function<bool(const HostIconState&)>& check) const {
+    return gui::WaitFor([&] {
+        HostIconState icon;
+        return FindIcon(owner, uID, icon) && check(icon);
+    }, ProgramTimeout);
 }
 
 bool DemoIcons::Start(const std::wstring& exe, const std::wstring& logPath, const std::vector<std::wstring>& tips,

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,11 +63,22 @@ private:
     PROCESS_INFORMATION info_ = {};
 };
 
+// One icon the host holds in its --settings mode, as its state file says.
+struct HostIconState {
+    uint32_t hWnd = 0;
+    uint32_t uID = 0;
+    uint64_t key = 0;        // its key under the shell's NotifyIconSettings
+    bool hidden = false;     // NIS_HIDDEN
+    std::string place;       // "taskbar", "overflow" or "unset"
+    std::string tip;         // the current tooltip, UTF-8
+};
+
 // The notification-area host, with its log.
 class TrayHost {
 public:
     // Starts the host with extra host options (e.g. {L"--overflow-after", L"1"})
     // and waits until its windows are up and its "Shell_TrayWnd" is the newest.
+    // With --settings the host keeps its state file host.txt beside the log.
     bool Start(const std::wstring& logPath, const std::vector<std::wstring>& options = {});
     void Stop();
     // The host's "Shell_TrayWnd" as it is now: a restart makes a new one.
@@ -75,10 +87,17 @@ public:
     std::string Log() const { return ReadWholeFile(logPath_); }
     // Waits up to 15 s for `text` to appear in the log.
     bool WaitForLog(const std::string& text) const;
+    // --settings: the icons the host holds now.
+    std::vector<HostIconState> Icons() const;
+    // --settings: the held icon of `owner` and `uID`; false when there is none.
+    bool FindIcon(uint32_t owner, uint32_t uID, HostIconState& icon) const;
+    // --settings: waits up to 15 s until that icon is held and `check` holds for it.
+    bool WaitForIcon(uint32_t owner, uint32_t uID, const std::function<bool(const HostIconState&)>& check) const;
 
 private:
     ChildProgram program_;
     std::wstring logPath_;
+    std::wstring statePath_;
 };
 
 // A demo icon program with its icons added.

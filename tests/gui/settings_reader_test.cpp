@@ -1,0 +1,273 @@
+// The settings reader, hiding and showing, against the host in its mode of a
+// taskbar without a toolbar (--settings): it writes the shell's icon settings
+// keys, honours the hidden state and reads each key's place. Every program
+// here is started by the test and stopped by its process handle.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gui_driver.h"
+#include "tray_test_programs.h"
+#include "trayicons/notification_area.h"
+
+using namespace traytest;
+
+namespace {
+
+const wchar_t* const SettingsKey = L"Control Panel\\NotifyIconSettings";
+
+class SettingsReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = ScratchFolder();
+        ASSERT_TRUE(host.Start(folder + L"\\host.log", {L"--settings"})) << "the notification-area host did not come up";
+    }
+    void TearDown() override {
+        for (const std::wstring& key : testKeys) RegDeleteKeyW(HKEY_CURRENT_USER, (std::wstring(SettingsKey) + L"\\" + key).c_str());
+        host.Stop();
+    }
+
+    RefreshOutcome Refresh(TrayIconStateTable& table) { return RefreshTable(table, area); }
+
+    // Writes a key of the test's own, as the shell would for an icon of `path`.
+    void WriteKey(const std::wstring& id, const std::wstring& path, DWORD uID) {
+        HKEY key = nullptr;
+        const std::wstring name = std::wstring(SettingsKey) + L"\\" + id;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        testKeys.push_back(id);
+        RegSetValueExW(key, L"ExecutablePath", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                       DWORD((path.size() + 1) * sizeof(wchar_t)));
+        RegSetValueExW(key, L"UID", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&uID), sizeof uID);
+        RegCloseKey(key);
+    }
+
+    // The record of `owner`'s icon `uID`, or null.
+    const TrayIconState* RecordOf(const TrayIconStateTable& table, uint32_t owner, uint32_t uID) const {
+        for (const TrayIconState& state : table.states) {
+            if (state.hWnd == owner && state.uID == uID) return &state;
+        }
+        return nullptr;
+    }
+
+    // Starts a demo owner of `tips`, copied as `exeName`, and reads the area:
+    // one record per tip.
+    void StartAndRead(DemoIcons& owner, const wchar_t* exeName, const std::vector<std::wstring>& tips,
+                      TrayIconStateTable& table, uint32_t callbackMessage = DemoCallbackMessage, uint32_t firstId = 1) {
+        const std::wstring exe = CopyProgram(ToolPath(L"demo_icons.exe"), folder, exeName);
+        ASSERT_TRUE(owner.Start(exe, folder + L"\\" + exeName + L".log", tips, callbackMessage, firstId));
+        Refresh(table);
+        ASSERT_EQ(table.Count(), tips.size());
+    }
+
+    bool HostHides(uint32_t owner, uint32_t uID, bool hidden) {
+        return host.WaitForIcon(owner, uID, [&](const HostIconState& icon) { return icon.hidden == hidden; });
+    }
+
+    std::wstring folder;
+    TrayHost host;
+    NotificationArea area;
+    std::vector<std::wstring> testKeys;
+};
+
+TEST_F(SettingsReaderTest, ListsTheIconsOfRunningProgramsWithPathsFirstTooltipsImagesAndPlaces) {
+    // One owner under a known folder (the temporary files' AppData), one on
+    // another drive (its volume's GUID): both prefixes are resolved.
+    const std::wstring copied = CopyProgram(ToolPath(L"demo_icons.exe"), folder, L"settings_owner.exe");
+    const std::wstring onOtherDrive = ToolPath(L"demo_icons.exe");
+    DemoIcons first, second;
+    ASSERT_TRUE(first.Start(copied, folder + L"\\first.log", {L"alpha", L"中文提示"}, 0x8001, 5));
+    ASSERT_TRUE(second.Start(onOtherDrive, folder + L"\\second.log", {L"beta"}, 0x9123, 1));
+    ASSERT_EQ(host.Icons().size(), 3u);
+    // A key whose program does not run, as the shell keeps them.
+    WriteKey(L"12345678901234567890", L"C:\\nowhere\\gone.exe", 1);
+
+    TrayIconStateTable table;
+    const RefreshOutcome outcome = Refresh(table);
+    ASSERT_EQ(outcome.state, NotificationAreaState::Read);
+    ASSERT_EQ(table.Count(), 3u) << "the key of a program that does not run is not listed";
+    const TrayIconState& alpha = table[0];
+    EXPECT_EQ(alpha.hWnd, first.Window32());
+    EXPECT_EQ(alpha.uID, 5u);
+    EXPECT_EQ(AsciiLower(alpha.path), AsciiLower(Narrow(copied)));
+    EXPECT_EQ(alpha.tips, "alpha");
+    EXPECT_EQ(alpha.uCallbackMessage, 0u) << "this shell does not tell it";
+    EXPECT_EQ(alpha.hIcon, 0u);
+    EXPECT_EQ(alpha.place, IconPlace::Overflow) << "never placed by the user";
+    ASSERT_EQ(GetACP(), 936u);
+    EXPECT_EQ(table[1].tips, "\xD6\xD0\xCE\xC4\xCC\xE1\xCA\xBE");
+    EXPECT_EQ(AsciiLower(table[2].path), AsciiLower(Narrow(onOtherDrive)));
+    EXPECT_EQ(table[2].hWnd, second.Window32());
+
+    // The images are made of the shell's snapshots: 16 by 16 as the host drew them.
+    for (size_t i = 0; i < table.Count(); ++i) {
+        ICONINFO info = {};
+        ASSERT_TRUE(GetIconInfo(reinterpret_cast<HICON>(WidenHandle(table[i].image)), &info)) << i;
+        BITMAP bitmap = {};
+        GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
+        EXPECT_EQ(bitmap.bmWidth, GetSystemMetrics(SM_CXSMICON)) << i;
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+    }
+    EXPECT_EQ(table[0].image, table[2].image) << "one image for one snapshot";
+
+    // A changed tooltip reaches the shell, not its key: the first one stays.
+    first.ChangeTip(0);
+    ASSERT_TRUE(host.WaitForIcon(first.Window32(), 5, [](const HostIconState& icon) { return icon.tip == "alpha #1"; }));
+    Refresh(table);
+    EXPECT_EQ(table[0].tips, "alpha");
+
+    // The owner exits; its keys stay, its records go.
+    first.Close();
+    Refresh(table);
+    ASSERT_EQ(table.Count(), 1u);
+    EXPECT_EQ(table[0].tips, "beta");
+    second.Close();
+}
+
+TEST_F(SettingsReaderTest, WithoutASnapshotTheExecutablesIconIsDrawn) {
+    const std::wstring exe = CopyProgram(ToolPath(L"demo_icons.exe"), folder, L"no_snapshot.exe");
+    DemoIcons owner;
+    ASSERT_TRUE(owner.Start(exe, folder + L"\\owner.log", {L"plain"}));
+    HostIconState held;
+    ASSERT_TRUE(host.FindIcon(owner.Window32(), 1, held));
+    const std::wstring key = std::wstring(SettingsKey) + L"\\" + std::to_wstring(held.key);
+    ASSERT_EQ(RegDeleteKeyValueW(HKEY_CURRENT_USER, key.c_str(), L"IconSnapshot"), ERROR_SUCCESS);
+    TrayIconStateTable table;
+    Refresh(table);
+    ASSERT_EQ(table.Count(), 1u);
+    EXPECT_NE(table[0].image, 0u);
+    EXPECT_NE(table[0].image, NarrowHandle(LoadIconA(nullptr, MAKEINTRESOURCEA(32512)))) << "the executable's own icon";
+    owner.Close();
+}
+
+TEST_F(SettingsReaderTest, HidingAndShowingKeepTheIconWithItsCallback) {
+    DemoIcons owner;
+    TrayIconStateTable table;
+    StartAndRead(owner, L"settings_toggled.exe", {L"first", L"second"}, table, 0x8042, 3);
+
+    ASSERT_TRUE(area.SetIconVisibility(table[0], IconCall::Delete));
+    table.CommitToggle(0, true);
+    EXPECT_TRUE(HostHides(owner.Window32(), 3, true));
+    EXPECT_EQ(host.Icons().size(), 2u) << "the shell keeps a hidden icon";
+    EXPECT_FALSE(HostClick(owner.Window32(), 3, WM_LBUTTONDOWN)) << "drawn nowhere";
+    const size_t hides = host.Log().find("state=0x1/0x1");
+    // Looks while it stays hidden ask for nothing more.
+    for (int look = 0; look < 3; ++look) {
+        const RefreshOutcome outcome = Refresh(table);
+        EXPECT_TRUE(outcome.calls.empty()) << look;
+        ASSERT_EQ(table.Count(), 2u);
+        EXPECT_EQ(table[0].bShow, 0);
+    }
+    EXPECT_EQ(host.Log().find("state=0x1/0x1", hides + 1), std::string::npos);
+
+    ASSERT_TRUE(area.SetIconVisibility(table[0], IconCall::Add));
+    table.CommitToggle(0, true);
+    EXPECT_TRUE(HostHides(owner.Window32(), 3, false));
+    ASSERT_TRUE(HostClick(owner.Window32(), 3, WM_LBUTTONDOWN));
+    EXPECT_TRUE(owner.WaitForCallback(3, WM_LBUTTONDOWN)) << "the icon still calls its owner back";
+
+    // An icon the shell does not hold cannot be hidden.
+    TrayIconState unknown = table[1];
+    unknown.uID = 77;
+    EXPECT_FALSE(area.SetIconVisibility(unknown, IconCall::Delete));
+    owner.Close();
+}
+
+TEST_F(SettingsReaderTest, AHiddenIconItsOwnerAddsAgainAfterAShellRestartIsHiddenAgain) {
+    DemoIcons owner;
+    TrayIconStateTable table;
+    StartAndRead(owner, L"settings_restart.exe", {L"one", L"two"}, table);
+    ASSERT_TRUE(area.SetIconVisibility(table[1], IconCall::Delete));
+    table.CommitToggle(1, true);
+
+    ASSERT_TRUE(HostRestart());
+    ASSERT_TRUE(owner.WaitForLog("taskbar created"));
+    ASSERT_TRUE(host.WaitForIcon(owner.Window32(), 2, [](const HostIconState& icon) { return !icon.hidden; }))
+        << "added again, shown";
+    Refresh(table);
+    EXPECT_TRUE(HostHides(owner.Window32(), 2, true)) << "hidden again at the next refresh";
+    for (int look = 0; look < 3; ++look) Refresh(table);
+    EXPECT_EQ(table.Count(), 2u);
+    EXPECT_EQ(table[1].bShow, 0);
+    EXPECT_EQ(table[0].bShow, 1);
+    HostIconState shown;
+    ASSERT_TRUE(host.FindIcon(owner.Window32(), 1, shown));
+    EXPECT_FALSE(shown.hidden);
+    owner.Close();
+}
+
+TEST_F(SettingsReaderTest, ARestartedOwnerTakesOverItsHiddenRecord) {
+    DemoIcons before, after;
+    TrayIconStateTable table;
+    StartAndRead(before, L"settings_heir.exe", {L"kept hidden"}, table);
+    const std::wstring exe = folder + L"\\settings_heir.exe";
+    ASSERT_TRUE(area.SetIconVisibility(table[0], IconCall::Delete));
+    table.CommitToggle(0, true);
+
+    before.Kill();
+    ASSERT_TRUE(after.Start(exe, folder + L"\\after.log", {L"kept hidden"}));
+    Refresh(table);
+    EXPECT_TRUE(HostHides(after.Window32(), 1, true));
+    Refresh(table);
+    ASSERT_EQ(table.Count(), 1u) << "one row";
+    EXPECT_EQ(table[0].hWnd, after.Window32());
+    EXPECT_EQ(table[0].bShow, 0);
+    after.Close();
+}
+
+TEST_F(SettingsReaderTest, MovingAnIconWritesItsPlaceForTheShell) {
+    DemoIcons owner;
+    TrayIconStateTable table;
+    StartAndRead(owner, L"settings_place.exe", {L"moved"}, table);
+    ASSERT_EQ(table[0].place, IconPlace::Overflow);
+    for (IconPlace place : {IconPlace::Taskbar, IconPlace::Overflow}) {
+        ASSERT_TRUE(area.SetIconPlace(table[0], place));
+        const char* expected = place == IconPlace::Taskbar ? "taskbar" : "overflow";
+        EXPECT_TRUE(host.WaitForIcon(owner.Window32(), 1, [&](const HostIconState& icon) { return icon.place == expected; }))
+            << expected;
+        const RefreshOutcome outcome = Refresh(table);
+        EXPECT_TRUE(outcome.rowsChanged);
+        EXPECT_EQ(table[0].place, place);
+    }
+    owner.Close();
+}
+
+TEST_F(SettingsReaderTest, AShellThatDoesNotAnswerChangesNothing) {
+    DemoIcons owner;
+    TrayIconStateTable table;
+    StartAndRead(owner, L"settings_frozen.exe", {L"kept"}, table);
+    ASSERT_TRUE(HostFreeze(3000));
+    EXPECT_EQ(Refresh(table).state, NotificationAreaState::NotAnswering);
+    EXPECT_EQ(table.Count(), 1u);
+    ASSERT_TRUE(host.WaitForLog("thawed"));
+    EXPECT_EQ(Refresh(table).state, NotificationAreaState::Read);
+    EXPECT_EQ(table.Count(), 1u);
+    owner.Close();
+}
+
+TEST_F(SettingsReaderTest, TwoCopiesOfOneProgramShowingTheSameIconShareItsKeyAndItsRow) {
+    DemoIcons first, second;
+    TrayIconStateTable table;
+    StartAndRead(first, L"settings_twice.exe", {L"copy"}, table);
+    ASSERT_TRUE(second.Start(folder + L"\\settings_twice.exe", folder + L"\\second.log", {L"copy"}));
+    ASSERT_EQ(host.Icons().size(), 2u);
+    EXPECT_EQ(host.Icons()[0].key, host.Icons()[1].key);
+    Refresh(table);
+    ASSERT_EQ(table.Count(), 1u);
+    EXPECT_EQ(table[0].hWnd, first.Window32()) << "the window found first";
+    first.Close();
+    second.Close();
+}
+
+TEST_F(SettingsReaderTest, WithNeitherKeysNorToolbarTheAreaHasNoToolbar) {
+    TrayIconStateTable table;
+    EXPECT_EQ(Refresh(table).state, NotificationAreaState::NoToolbar) << "no icon has been shown yet";
+    EXPECT_EQ(table.Count(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+#include "trayicons/icon_settings_reader.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstring>
+#include <unordered_set>
+
+#include "platform/text_services.h"
+
+namespace {
+
+// How long the taskbar gets to show that it answers before a look asks it
+// about each icon: every probe waits on it.
+constexpr UINT TrayAnswerMs = 1000;
+// Lower-cased paths kept from look to look before the cache starts afresh.
+constexpr size_t LoweredPathsKept = 4096;
+
+// Makes `request` as NIM_MODIFY in the owner's name; true when the shell
+// accepted. `lastError` gets the thread's error after the call.
+bool Modify(const IconRequest& request, uint32_t& lastError) {
+    NOTIFYICONDATAW data;
+    memset(&data, 0, sizeof data);
+    data.cbSize = sizeof data;
+    data.hWnd = reinterpret_cast<HWND>(WidenHandle(request.hWnd));
+    data.uID = request.uID;
+    data.uFlags = request.flags;
+    data.dwState = request.state;
+    data.dwStateMask = request.stateMask;
+    static_assert(sizeof data.guidItem == sizeof request.guid, "a GUID is 16 bytes");
+    memcpy(&data.guidItem, request.guid.data(), sizeof data.guidItem);
+    SetLastError(0);
+    const bool accepted = Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+    lastError = GetLastError();
+    return accepted;
+}
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM windows) {
+    reinterpret_cast<std::vector<uint32_t>*>(windows)->push_back(NarrowHandle(window));
+    return TRUE;
+}
+
+// Every top-level and message-only window: an icon's owner can be either.
+std::vector<uint32_t> AllWindows() {
+    std::vector<uint32_t> windows;
+    EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&windows));
+    for (HWND window = nullptr; (window = FindWindowExW(HWND_MESSAGE, window, nullptr, nullptr)) != nullptr;)
+        windows.push_back(NarrowHandle(window));
+    return windows;
+}
+
+}  // namespace
+
+const std::string& IconSettingsReader::Lower(const std::string& text) {
+    auto found = lowered_.find(text);
+    if (found == lowered_.end()) {
+        if (lowered_.size() >= LoweredPathsKept) lowered_.clear();
+        found = lowered_.emplace(text, textsvc::LowerCaseAnsi(text)).first;
+    }
+    return found->second;
+}
+
+IconSettingsReader::Result IconSettingsReader::Read(uint32_t tray, RunningProcesses& processes,
+                                                    NotificationAreaSnapshot& snapshot) {
+    if (!keys_.Refresh()) return Result::NoKeys;
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutW(reinterpret_cast<HWND>(WidenHandle(tray)), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, TrayAnswerMs,
+                             &answer))
+        return Result::NotAnswering;
+    snapshot.areaIdentity = tray;
+    snapshot.callbacksKnown = false;
+    snapshot.tooltipsCurrent = false;
+
+    std::unordered_set<std::string> running;
+    for (const std::string& path : snapshot.runningPaths) running.insert(Lower(path));
+    // Each window's process, asked once a look; 0 for a window that is gone.
+    std::unordered_map<uint32_t, DWORD> processOfWindow;
+    auto processOf = [&](uint32_t window) {
+        auto known = processOfWindow.find(window);
+        if (known == processOfWindow.end()) {
+            DWORD processId = 0;
+            if (!GetWindowThreadProcessId(reinterpret_cast<HWND>(WidenHandle(window)), &processId)) processId = 0;
+            known = processOfWindow.emplace(window, processId).first;
+        }
+        return known->second;
+    };
+    auto programOf = [&](DWORD processId) -> const std::string& { return Lower(processes.PathOf(processId)); };
+    // The windows of each program, listed once a look and only when some
+    // icon is searched for.
+    bool listed = false;
+    std::unordered_map<std::string, std::vector<uint32_t>> windowsOfProgram;
+    const std::vector<uint32_t> none;
+
+    owners_.NewLook(tray);
+    for (const IconSettingsEntry& entry : keys_.Entries()) {
+        if (!entry.identity.known || !running.count(entry.lowerPath)) continue;
+        auto lives = [&](uint32_t window) {
+            const DWORD processId = processOf(window);
+            return processId != 0 && programOf(processId) == entry.lowerPath;
+        };
+        auto candidates = [&]() -> const std::vector<uint32_t>& {
+            if (!listed) {
+                for (uint32_t window : AllWindows()) {
+                    if (const DWORD processId = processOf(window))
+                        windowsOfProgram[programOf(processId)].push_back(window);
+                }
+                listed = true;
+            }
+            const auto found = windowsOfProgram.find(entry.lowerPath);
+            return found == windowsOfProgram.end() ? none : found->second;
+        };
+        auto probe = [&](uint32_t window) {
+            uint32_t lastError = 0;
+            const bool accepted = Modify(ChooseIconRequest(IconRequestKind::Probe, window, entry.identity), lastError);
+            return ReadProbeAnswer(accepted, lastError);
+        };
+        const OwnerWindowCache::Found found = owners_.Look(entry.id, lives, candidates, probe);
+        if (!found.present) continue;
+
+        NotificationAreaIcon icon;
+        icon.path = processes.PathOf(processOf(found.window));
+        icon.tips = entry.tips;
+        icon.hWnd = found.window;
+        icon.uID = entry.identity.uID;
+        icon.image = entry.image;
+        icon.place = entry.place;
+        icon.keptHidden = owners_.KeptHidden(entry.id);
+        snapshot.windowOwners.emplace(found.window, icon.path);
+        snapshot.icons.push_back(std::move(icon));
+    }
+    owners_.EndLook();
+    return Result::Read;
+}
+
+const IconSettingsEntry* IconSettingsReader::EntryOf(const TrayIconState& icon) {
+    const std::string& lowerPath = Lower(icon.path);
+    const IconSettingsEntry* ofExecutable = nullptr;
+    for (const IconSettingsEntry& entry : keys_.Entries()) {
+        if (!entry.identity.known || entry.identity.uID != icon.uID) continue;
+        if (owners_.WindowOf(entry.id) == icon.hWnd) return &entry;
+        if (!ofExecutable && entry.lowerPath == lowerPath) ofExecutable = &entry;
+    }
+    return ofExecutable;
+}
+
+bool IconSettingsReader::SetHidden(const TrayIconState& icon, bool hidden) {
+    const IconSettingsEntry* entry = EntryOf(icon);
+    IconIdentity identity;
+    if (entry) {
+        identity = entry->identity;
+    } else {
+        identity.known = true;
+        identity.uID = icon.uID;
+    }
+    uint32_t lastError = 0;
+    const bool accepted =
+        Modify(ChooseIconRequest(hidden ? IconRequestKind::Hide : IconRequestKind::Show, icon.hWnd, identity), lastError);
+    if (accepted && entry && owners_.WindowOf(entry->id) == icon.hWnd) owners_.NoteHidden(entry->id, hidden);
+    return accepted;
+}
+
+bool IconSettingsReader::SetPlace(const TrayIconState& icon, IconPlace place) {
+    const IconSettingsEntry* entry = EntryOf(icon);
+    return entry && keys_.SetPlace(entry->id, place);
+}
