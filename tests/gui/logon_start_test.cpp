@@ -144,6 +144,8 @@ protected:
     // open. The mark is the program's to draw: another process cannot read
     // the menu's state under Wine.
     std::string SystemMenuAsShown(const std::wstring& name, bool wholeScreenToo = false) {
+        // Away from where the menu opens: an item under the pointer is drawn highlighted.
+        gui::MoveCursorTo({0, 0});
         PostMessageW(window, WM_SYSCOMMAND, SC_KEYMENU, L' ');
         HWND menu = WaitForMenu();
         if (!menu) return std::string();
