@@ -1,10 +1,11 @@
 #include "app/main_dialog.h"
 
-#include "app/own_icon.h"
+#include "app/about_dialog.h"
 #include "app/quillmere_app.h"
 #include "app/state_file_notices.h"
 #include "app/single_instance.h"
 #include "app/start_at_logon.h"
+#include "app/window_messages.h"
 #include "platform/ui_dpi.h"
 #include "platform/ui_placement.h"
 #include "resources/resource.h"
@@ -54,10 +55,10 @@ int WrappedTextHeight(HWND control, int width) {
 CTestQuillmereDlg::CTestQuillmereDlg()
     : ui::Dialog(IDD_TESTQUILLMERE_DIALOG),
       hAppIcon(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME))),
+      iconList_(table),
       shellArea_(std::make_shared<NotificationArea>()),
       // From the worker's thread: only a posted message reaches the window's.
       shellWorker_([this] { PostMessageA(GetSafeHwnd(), ShellWorkDoneMessage, 0, 0); }),
-      placeholderIcon_(LoadIconA(nullptr, MAKEINTRESOURCEA(32512))),   // IDI_APPLICATION
       taskbarCreatedMessage_(RegisterWindowMessageA("TaskbarCreated")),
       showWindowMessage_(ShowMainWindowMessage()) {}
 
@@ -65,7 +66,7 @@ CTestQuillmereDlg::~CTestQuillmereDlg() {
     if (scaledFont_) DeleteObject(scaledFont_);
 }
 
-void CTestQuillmereDlg::DoDataExchange() { listCtrl.Attach(GetDlgItem(IDC_ICON_LIST)); }
+void CTestQuillmereDlg::DoDataExchange() { iconList_.Attach(GetDlgItem(IDC_ICON_LIST)); }
 
 BOOL CTestQuillmereDlg::PreTranslateMessage(MSG* msg) {
     // Escape never closes the window; only WM_CLOSE ends it.
@@ -86,11 +87,11 @@ bool CTestQuillmereDlg::OnListKey(const MSG& msg) {
         if (down) RefreshNow();
         return true;
     }
-    if (msg.hwnd != listCtrl.GetSafeHwnd()) return false;
+    if (msg.hwnd != iconList_.Window()) return false;
     if ((key == VK_RETURN || key == VK_SPACE) && !alt) {
         // As a double-click on the selected row; the dialog never sees the key.
         if (msg.message == WM_KEYDOWN) {
-            const size_t index = SelectedRecord();
+            const size_t index = iconList_.SelectedRecord();
             if (index < table.Count()) ToggleRecord(index);
         }
         return true;
@@ -110,13 +111,12 @@ BOOL CTestQuillmereDlg::OnInitDialog() {
     dpi_ = ui::WindowDpi(GetSafeHwnd());
     ui::TakeOverDialogDpiScaling(GetSafeHwnd());
 
-    AddAboutMenuItem();
+    AddSystemMenuItems();
     SendMessageA(GetSafeHwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(hAppIcon));
     SendMessageA(GetSafeHwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(hAppIcon));
 
-    listCtrl.SetExtendedStyle(0, LVS_EX_DOUBLEBUFFER | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-    InsertListColumns();
-    cellTips_.Create(listCtrl.GetSafeHwnd(), [this](int row, int column) { return CellText(row, column); });
+    iconList_.Create(dpi_);
+    ownIcon_.emplace(shellWorker_, GetSafeHwnd(), hAppIcon);
     ui::CenterIn(GetSafeHwnd(), ui::StartWorkArea(GetSafeHwnd()));
 
     table.SetStateFilePath(theApp.Settings().stateFile);
@@ -125,8 +125,7 @@ BOOL CTestQuillmereDlg::OnInitDialog() {
     // The first refresh also adds the own icon; the rows follow when the
     // shell has answered.
     RefreshNow();
-    RebuildList();
-    MeasureColumns();
+    iconList_.RebuildList();
     OnSize();
 
     SetTimer(GetSafeHwnd(), RefreshTimer, RefreshPeriodMs, nullptr);
@@ -152,48 +151,22 @@ bool CTestQuillmereDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
             OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return true;
         case WM_NOTIFY: {
-            const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-            if (header->hwndFrom == listCtrl.GetHeader() && listCtrl.GetHeader()) {
-                // The user let go of a divider; the widths are final only afterwards.
-                if (header->code == HDN_ENDTRACKA || header->code == HDN_ENDTRACKW ||
-                    header->code == HDN_DIVIDERDBLCLICKA || header->code == HDN_DIVIDERDBLCLICKW)
-                    PostMessageA(GetSafeHwnd(), ColumnsResizedMessage, 0, 0);
-                return false;
+            const NMHDR& notice = *reinterpret_cast<const NMHDR*>(lParam);
+            if (notice.hwndFrom == iconList_.Window() && notice.code == NM_DBLCLK) {
+                const size_t index = iconList_.RecordOfRow(reinterpret_cast<const NMITEMACTIVATE*>(lParam)->iItem);
+                if (index < table.Count()) ToggleRecord(index);
+                result = 0;
+                return true;
             }
-            if (header->idFrom != IDC_ICON_LIST) return false;
-            switch (header->code) {
-                case NM_DBLCLK:
-                    OnListDoubleClick(reinterpret_cast<const NMITEMACTIVATE*>(lParam));
-                    break;
-                case LVN_GETDISPINFOA:
-                case LVN_GETDISPINFOW:
-                    OnGetDisplayInfo(reinterpret_cast<NMLVDISPINFOA*>(lParam), header->code == LVN_GETDISPINFOW);
-                    break;
-                case LVN_COLUMNCLICK:
-                    OnColumnClick(reinterpret_cast<const NMLISTVIEW*>(lParam)->iSubItem);
-                    break;
-                case NM_CUSTOMDRAW: {
-                    // Brackets the list's painting: only what it draws gets
-                    // paths shortened to their cells (OnGetDisplayInfo).
-                    const DWORD stage = reinterpret_cast<const NMCUSTOMDRAW*>(lParam)->dwDrawStage;
-                    if (stage == CDDS_PREPAINT) listPainting_ = true;
-                    if (stage == CDDS_POSTPAINT) listPainting_ = false;
-                    result = stage == CDDS_PREPAINT ? CDRF_NOTIFYPOSTPAINT : CDRF_DODEFAULT;
-                    return true;
-                }
-                default:
-                    return false;
-            }
-            result = 0;
-            return true;
+            return iconList_.OnNotify(notice, lParam, result);
         }
         case WM_CONTEXTMENU:
-            if (reinterpret_cast<HWND>(wParam) != listCtrl.GetSafeHwnd()) return false;
+            if (reinterpret_cast<HWND>(wParam) != iconList_.Window()) return false;
             // -1: from the keyboard, for the selected row.
             ShowRowMenu(POINT{short(LOWORD(lParam)), short(HIWORD(lParam))}, lParam == -1);
             return true;
         case ColumnsResizedMessage:
-            OnColumnsResized();
+            iconList_.OnColumnsResized();
             return true;
         case WM_CLOSE:
             OnClose();
@@ -207,7 +180,7 @@ bool CTestQuillmereDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         case RefreshFinishedMessage:
             return true;
         case OwnIconMessage:
-            OnOwnIconNotify(wParam, lParam);
+            if (wParam == IDN_OWN_ICON && (lParam == WM_LBUTTONDBLCLK || lParam == WM_RBUTTONDOWN)) BringToFront();
             result = 0;
             return true;
         case WM_SYSCOMMAND:
@@ -217,9 +190,7 @@ bool CTestQuillmereDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
             return false;
         case WM_DESTROY:
             UnmarkMainWindow(GetSafeHwnd());
-            cellTips_.Destroy();
-            // The image list is ours to destroy, not the control's.
-            listCtrl.SetImageList(nullptr, LVSIL_SMALL);
+            iconList_.Destroy();
             return false;
         case WM_ENDSESSION:
             OnEndSession(wParam != FALSE);
@@ -229,7 +200,7 @@ bool CTestQuillmereDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
             if (message == taskbarCreatedMessage_ && message != 0) {
                 // A new notification area knows nothing of our icon; without
                 // it a window hidden by minimising could never come back.
-                ownIconShown_ = false;
+                if (ownIcon_) ownIcon_->ShellForgot();
                 table.NoteShellRestarted();
                 RefreshNow();
                 return true;
@@ -259,7 +230,7 @@ void CTestQuillmereDlg::OnPaint() {
 
 void CTestQuillmereDlg::OnSize() {
     // Before the list is bound it keeps its place from the dialog template.
-    if (!listCtrl.GetSafeHwnd()) return;
+    if (!iconList_.Window()) return;
     RECT client;
     GetClientRect(GetSafeHwnd(), &client);
     const int margin = ui::ScaleToDpi(ListMargin, dpi_);
@@ -273,9 +244,7 @@ void CTestQuillmereDlg::OnSize() {
         MoveWindow(notice, client.left + margin, top, width, height, TRUE);
         top += height + margin / 2;
     }
-    listCtrl.MoveWindow(client.left + margin, top, client.right - client.left - 2 * margin,
-                        client.bottom - top - margin, true);
-    FitColumns();
+    iconList_.Place(RECT{client.left + margin, top, client.right - margin, client.bottom - margin});
 }
 
 void CTestQuillmereDlg::OnGetMinMaxInfo(MINMAXINFO* info) const {
@@ -290,27 +259,18 @@ void CTestQuillmereDlg::OnDpiChanged(UINT dpi, const RECT& suggested) {
     dpi_ = dpi;
     // The dialog's font at the new DPI, for the list and the notice.
     LOGFONTA font = {};
-    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(listCtrl.GetSafeHwnd(), WM_GETFONT, 0, 0)), sizeof font, &font);
+    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(iconList_.Window(), WM_GETFONT, 0, 0)), sizeof font, &font);
     font.lfHeight = MulDiv(font.lfHeight, int(dpi), int(before));
     HFONT scaled = CreateFontIndirectA(&font);
-    SendMessageA(listCtrl.GetSafeHwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(scaled), TRUE);
+    SendMessageA(iconList_.Window(), WM_SETFONT, reinterpret_cast<WPARAM>(scaled), TRUE);
     SendMessageA(GetDlgItem(IDC_AREA_NOTICE), WM_SETFONT, reinterpret_cast<WPARAM>(scaled), TRUE);
     if (scaledFont_) DeleteObject(scaledFont_);
     scaledFont_ = scaled;
 
-    // Icons of the new size: the same image list, emptied, drawn again.
-    const int icon = ui::SystemMetricForDpi(SM_CXSMICON, dpi_);
-    imageList.SetIconSize(icon, icon);
-    imageIndexes_.clear();
-    listCtrl.SetImageList(imageList.GetSafeHandle(), LVSIL_SMALL);   // the rows take the icons' height
-
-    for (int& width : userWidths_) width = MulDiv(width, int(dpi), int(before));
-    MeasureColumns();
+    iconList_.SetDpi(dpi);
     SetWindowPos(GetSafeHwnd(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     OnSize();
-    cellTips_.Reset();
-    InvalidateRect(listCtrl.GetSafeHwnd(), nullptr, TRUE);
 }
 
 void CTestQuillmereDlg::BringToFront() {
@@ -326,50 +286,39 @@ void CTestQuillmereDlg::OnTimer() {
     RefreshNow();
 }
 
-// What the shell worker brings back from one look.
-struct CTestQuillmereDlg::AreaLook {
-    bool ownIconAsked = false;
-    bool ownIconAdded = false;
-    NotificationAreaSnapshot snapshot;
-};
-
 void CTestQuillmereDlg::RefreshNow() {
     if (refreshing_) return;   // the look in flight will show the same
     refreshing_ = true;
     // What started it, for whoever watches the refreshes finish.
     const DWORD startedAt = DWORD(GetMessageTime());
-    auto look = std::make_shared<AreaLook>();
-    look->ownIconAsked = !ownIconShown_;
-    const HWND window = GetSafeHwnd();
-    const HICON icon = hAppIcon;
+    // Until the shell takes the own icon, every look asks again first: at
+    // log-on the shell may not be up yet.
+    if (ownIcon_) ownIcon_->Show();
+    auto snapshot = std::make_shared<NotificationAreaSnapshot>();
     std::shared_ptr<NotificationArea> shell = shellArea_;
     shellWorker_.Post(
-        [look, shell, window, icon, windows = table.OwnerWindows()](ShellWorker::Clock::duration) {
-            // Until the shell takes the own icon, every look asks again: at
-            // log-on the shell may not be up yet.
-            if (look->ownIconAsked) look->ownIconAdded = AddOwnNotifyIcon(window, icon);
-            look->snapshot = shell->Read(windows);
+        [snapshot, shell, windows = table.OwnerWindows()](ShellWorker::Clock::duration) {
+            *snapshot = shell->Read(windows);
         },
-        [this, look, startedAt] { TakeAreaLook(*look, startedAt); });
+        [this, snapshot, startedAt] { TakeAreaLook(*snapshot, startedAt); });
 }
 
-void CTestQuillmereDlg::TakeAreaLook(const AreaLook& look, DWORD startedAt) {
-    if (look.ownIconAsked) ownIconShown_ = look.ownIconAdded;
-    RefreshOutcome outcome = table.ApplySnapshot(look.snapshot);
+void CTestQuillmereDlg::TakeAreaLook(const NotificationAreaSnapshot& snapshot, DWORD startedAt) {
+    RefreshOutcome outcome = table.ApplySnapshot(snapshot);
     // The shell made its notification area anew without telling us.
-    if (outcome.areaRecreated) ownIconShown_ = false;
-    if (area.ChooseImages(table) || outcome.rowsChanged) {
+    if (outcome.areaRecreated && ownIcon_) ownIcon_->ShellForgot();
+    if (windowArea_.ChooseImages(table) || outcome.rowsChanged) {
         outcome.rowsChanged = true;
-        area.ReleaseUnusedImages(table);
+        windowArea_.ReleaseUnusedImages(table);
     }
     ShowAreaNotice(outcome.state);
     // Where the shell gives only the first tooltip of each icon, the tips
     // column's heading says so.
     if (outcome.state == NotificationAreaState::Read)
-        cellTips_.SetHeadingTip(ColumnTips, look.snapshot.tooltipsCurrent
-                                                ? std::string()
-                                                : "这个系统只提供每个图标最初的提示信息，不是当前的提示信息。");
-    RebuildList();
+        iconList_.SetTipsHeadingTip(snapshot.tooltipsCurrent
+                                        ? std::string()
+                                        : "这个系统只提供每个图标最初的提示信息，不是当前的提示信息。");
+    iconList_.RebuildList();
     SaveIfChanged();
     if (outcome.calls.empty()) {
         EndRefresh(startedAt);
@@ -448,7 +397,7 @@ bool CTestQuillmereDlg::SaveNow() {
 
 void CTestQuillmereDlg::OnClose() {
     // Fresh owners: only a hidden icon that could still be shown is asked about.
-    table.UpdateOwners(area.OwnersOf(table.OwnerWindows()));
+    table.UpdateOwners(windowArea_.OwnersOf(table.OwnerWindows()));
     const std::string question = HiddenIconExitQuestion(table);
     if (!question.empty() && MessageBoxA(GetSafeHwnd(), question.c_str(), "提示",
                                          MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
@@ -459,11 +408,8 @@ void CTestQuillmereDlg::OnClose() {
 
     // The own icon goes with the window; a shell that does not answer is
     // not waited for, it drops the icon of a window that no longer exists.
-    if (ownIconShown_ && !ShellNotAnswering()) {
-        shellWorker_.Post([window = GetSafeHwnd()](ShellWorker::Clock::duration) { RemoveOwnNotifyIcon(window); },
-                          [] {});
-        shellWorker_.WaitUntilWorkDone(std::chrono::milliseconds(1000));
-    }
+    if (ShellNotAnswering()) ownIcon_->LeaveToShell();
+    ownIcon_.reset();
     OnCancel();
 }
 
@@ -471,4 +417,41 @@ void CTestQuillmereDlg::OnEndSession(bool ending) {
     // Logging off or shutting down skips WM_CLOSE: save the records now, or the
     // hidden icons could never be shown again.
     if (ending) SaveNow();
+}
+
+void CTestQuillmereDlg::AddSystemMenuItems() {
+    HMENU menu = GetSystemMenu(GetSafeHwnd(), FALSE);
+    if (!menu) return;
+    char text[256] = {};
+    if (LoadStringA(GetModuleHandleA(nullptr), IDS_ABOUTBOX, text, sizeof text) <= 0 || !text[0]) return;
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    AddStartAtLogonItem(menu);
+    ShowStartAtLogonCheck(menu, theApp.Settings());
+    AppendMenuA(menu, MF_STRING, IDM_ABOUTBOX, text);
+}
+
+bool CTestQuillmereDlg::OnSysCommand(WPARAM nID) {
+    switch (nID & 0xFFF0) {
+        case IDM_ABOUTBOX: {
+            CAboutDlg about(GetSafeHwnd(), table.StateFilePath());
+            about.DoModal();
+            return true;
+        }
+        case IDM_START_AT_LOGON:
+            ToggleStartAtLogon(GetSystemMenu(GetSafeHwnd(), FALSE), theApp.Settings());
+            return true;
+        case SC_MAXIMIZE:
+            // Never maximised: the window keeps the size the user gave it by
+            // its border. A double-click on the caption arrives here too.
+            return true;
+        case SC_MINIMIZE:
+            // Without the own icon nothing could bring a hidden window back:
+            // it goes to the taskbar as any window does.
+            if (!ownIcon_ || !ownIcon_->Shown()) return false;
+            // Hidden entirely, taskbar button included; the own icon brings it back.
+            ShowWindow(GetSafeHwnd(), SW_HIDE);
+            return true;
+        default:
+            return false;
+    }
 }

@@ -1,11 +1,5 @@
-// The program's own notification icon, the system menu's items (start at
-// log-on, About), and the minimise and maximise rules.
 #include "app/own_icon.h"
 
-#include "app/about_dialog.h"
-#include "app/main_dialog.h"
-#include "app/quillmere_app.h"
-#include "app/start_at_logon.h"
 #include "app/window_messages.h"
 #include "resources/resource.h"
 
@@ -21,6 +15,8 @@ constexpr DWORD NotifyIconDataSize = sizeof(NOTIFYICONDATAA);
 #if defined(_WIN32) && !defined(_WIN64)
 static_assert(sizeof(NOTIFYICONDATAA) == 508, "the 32-bit notification icon record");
 #endif
+// How long closing waits for the shell to take the icon away.
+constexpr auto RemovalWait = std::chrono::milliseconds(1000);
 
 NOTIFYICONDATAA OwnIconRecord(HWND hwnd) {
     NOTIFYICONDATAA record;
@@ -32,20 +28,8 @@ NOTIFYICONDATAA OwnIconRecord(HWND hwnd) {
     return record;
 }
 
-}  // namespace
-
-void CTestQuillmereDlg::AddAboutMenuItem() {
-    HMENU menu = GetSystemMenu(GetSafeHwnd(), FALSE);
-    if (!menu) return;
-    char text[256] = {};
-    if (LoadStringA(GetModuleHandleA(nullptr), IDS_ABOUTBOX, text, sizeof text) <= 0 || !text[0]) return;
-    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-    AddStartAtLogonItem(menu);
-    ShowStartAtLogonCheck(menu, theApp.Settings());
-    AppendMenuA(menu, MF_STRING, IDM_ABOUTBOX, text);
-}
-
-bool AddOwnNotifyIcon(HWND window, HICON icon) {
+// True when the shell took the icon (or already had it).
+bool AddInShell(HWND window, HICON icon) {
     NOTIFYICONDATAA record = OwnIconRecord(window);
     record.uCallbackMessage = OwnIconMessage;
     record.hIcon = icon;
@@ -57,39 +41,39 @@ bool AddOwnNotifyIcon(HWND window, HICON icon) {
     return Shell_NotifyIconA(NIM_MODIFY, &record) != FALSE;
 }
 
-void RemoveOwnNotifyIcon(HWND window) {
-    NOTIFYICONDATAA record = OwnIconRecord(window);
-    Shell_NotifyIconA(NIM_DELETE, &record);
+}  // namespace
+
+OwnNotifyIcon::OwnNotifyIcon(ShellWorker& worker, HWND window, HICON icon)
+    : worker_(worker), window_(window), icon_(icon) {}
+
+OwnNotifyIcon::~OwnNotifyIcon() {
+    if (leftToShell_ || (!state_->shown && !state_->asking)) return;
+    worker_.Post(
+        [window = window_](ShellWorker::Clock::duration) {
+            NOTIFYICONDATAA record = OwnIconRecord(window);
+            Shell_NotifyIconA(NIM_DELETE, &record);
+        },
+        [] {});
+    worker_.WaitUntilWorkDone(RemovalWait);
 }
 
-void CTestQuillmereDlg::OnOwnIconNotify(WPARAM wParam, LPARAM lParam) {
-    if (wParam != OwnIconId) return;
-    if (lParam != WM_LBUTTONDBLCLK && lParam != WM_RBUTTONDOWN) return;
-    BringToFront();
+void OwnNotifyIcon::Show() {
+    if (state_->shown || state_->asking) return;
+    state_->asking = true;
+    auto taken = std::make_shared<bool>(false);
+    worker_.Post([taken, window = window_, icon = icon_](ShellWorker::Clock::duration) {
+                     *taken = AddInShell(window, icon);
+                 },
+                 [taken, weak = std::weak_ptr<State>(state_), generation = state_->shellGeneration] {
+                     const std::shared_ptr<State> state = weak.lock();
+                     if (!state) return;
+                     state->asking = false;
+                     // Taken by a notification area that has since been made anew: ask again.
+                     state->shown = *taken && generation == state->shellGeneration;
+                 });
 }
 
-bool CTestQuillmereDlg::OnSysCommand(WPARAM nID) {
-    switch (nID & 0xFFF0) {
-        case IDM_ABOUTBOX: {
-            CAboutDlg about(GetSafeHwnd(), table.StateFilePath());
-            about.DoModal();
-            return true;
-        }
-        case IDM_START_AT_LOGON:
-            ToggleStartAtLogon(GetSystemMenu(GetSafeHwnd(), FALSE), theApp.Settings());
-            return true;
-        case SC_MAXIMIZE:
-            // Never maximised: the window keeps the size the user gave it by
-            // its border. A double-click on the caption arrives here too.
-            return true;
-        case SC_MINIMIZE:
-            // Without the own icon nothing could bring a hidden window back:
-            // it goes to the taskbar as any window does.
-            if (!ownIconShown_) return false;
-            // Hidden entirely, taskbar button included; the own icon brings it back.
-            ShowWindow(GetSafeHwnd(), SW_HIDE);
-            return true;
-        default:
-            return false;
-    }
+void OwnNotifyIcon::ShellForgot() {
+    state_->shown = false;
+    ++state_->shellGeneration;
 }

@@ -46,6 +46,20 @@ std::basic_string<Char> OneLine(const std::basic_string<Char>& text, Length leng
 
 }  // namespace
 
+const char* StateText(int32_t bShow) { return bShow ? "显示" : "隐藏"; }
+
+const char* PlaceText(IconPlace place) {
+    switch (place) {
+        case IconPlace::Taskbar: return "任务栏";
+        case IconPlace::Overflow: return "溢出区";
+        default: return "";
+    }
+}
+
+std::string IdentityText(const void* slot) {
+    return std::to_string(static_cast<long long>(reinterpret_cast<intptr_t>(slot)));
+}
+
 std::string OneLineText(const std::string& text) {
     return OneLine(text, [&](size_t pos) -> size_t {
         return textsvc::IsLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;

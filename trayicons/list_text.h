@@ -2,8 +2,20 @@
 // owner gave it; only the cell is made to read as one line.
 #pragma once
 
+#include "trayicons/notification_area_snapshot.h"
+
+#include <cstdint>
 #include <functional>
 #include <string>
+
+// The state column: "显示" for an icon in the notification area, "隐藏" for
+// one hidden by us.
+const char* StateText(int32_t bShow);
+// The place column; empty where the shell does not say.
+const char* PlaceText(IconPlace place);
+// The identity column: the signed decimal of the record slot's address (32
+// bits on a 32-bit build, 64 on a 64-bit one).
+std::string IdentityText(const void* slot);
 
 // Line breaks (CR LF, CR, LF) and tabs read as one space each; other control
 // characters (below 0x20, and DEL) are left out. Double-byte characters of the

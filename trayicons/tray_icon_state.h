@@ -71,6 +71,8 @@ public:
     size_t Count() const { return states.size(); }
     TrayIconState& operator[](size_t i) { return states[i]; }
     const TrayIconState& operator[](size_t i) const { return states[i]; }
+    // What this run keeps of record i beside what is saved.
+    const TrayIconState& RunState(size_t i) const { return states[i]; }
     // Address of slot i; the identity column of the list.
     const TrayIconState* SlotAddress(size_t i) const { return states.data() + i; }
     // Index of the record with this id, or Count() when there is none.
