@@ -30,12 +30,12 @@ void CXmlDocument::AdjustOffsets(ElementId id, int32_t delta) {
     }
 
     const ElementId next = NextInDocumentOrder(id);
-    if (firstShifted != 0 && (next == 0 || EditRecord(next).Has(ElementRecord::ShiftPending))) {
+    if (firstShifted_ != 0 && (next == 0 || EditRecord(next).Has(ElementRecord::ShiftPending))) {
         // The pending shift began before `id`: the records up to `id` take it.
-        for (ElementId r = firstShifted; r != next; r = NextInDocumentOrder(r)) {
+        for (ElementId r = firstShifted_; r != next; r = NextInDocumentOrder(r)) {
             ElementRecord& record = EditRecord(r);
             if (!record.Has(ElementRecord::ShiftPending)) continue;  // a record added just now
-            record.start = int32_t(uint32_t(record.start) + pendingShift);
+            record.start = int32_t(uint32_t(record.start) + pendingShift_);
             record.Unmark(ElementRecord::ShiftPending);
         }
     } else {
@@ -43,12 +43,12 @@ void CXmlDocument::AdjustOffsets(ElementId id, int32_t delta) {
         for (ElementId r = next; r != 0; r = NextInDocumentOrder(r)) {
             ElementRecord& record = EditRecord(r);
             if (record.Has(ElementRecord::ShiftPending)) break;
-            record.start = int32_t(uint32_t(record.start) - pendingShift);
+            record.start = int32_t(uint32_t(record.start) - pendingShift_);
             record.Mark(ElementRecord::ShiftPending);
         }
     }
-    firstShifted = next;
-    pendingShift += uint32_t(delta);
+    firstShifted_ = next;
+    pendingShift_ += uint32_t(delta);
 }
 
 void CXmlDocument::LinkElement(ElementId parentElement, ElementId sibling, ElementId added) {

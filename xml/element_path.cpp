@@ -8,20 +8,20 @@ namespace {
 
 class PathReader {
 public:
-    explicit PathReader(const char* path) : at(path), leadBytes(ansichars::LeadByteTable()) {}
+    explicit PathReader(const char* path) : at_(path), leadBytes_(ansichars::LeadByteTable()) {}
 
-    char Peek() const { return *at; }
+    char Peek() const { return *at_; }
     bool Take(char c) {
-        if (*at != c) return false;
-        ++at;
+        if (*at_ != c) return false;
+        ++at_;
         return true;
     }
 
     // One or more name characters; false when there is none.
     bool Name() {
-        const char* begin = at;
-        while (!IsPathNameDelimiter(*at)) at += ansichars::CharacterLength(at, leadBytes);
-        return at != begin;
+        const char* begin = at_;
+        while (!IsPathNameDelimiter(*at_)) at_ += ansichars::CharacterLength(at_, leadBytes_);
+        return at_ != begin;
     }
 
     // "[" (number | "@" name ["=" value] | name) "]", the "[" already taken.
@@ -38,19 +38,19 @@ public:
 
     // A quoted value runs to the same quote; an unquoted one to the next "]".
     bool Value() {
-        const char quote = *at;
+        const char quote = *at_;
         if (quote == '\'' || quote == '"') {
-            ++at;
-            while (*at != quote) {
-                if (*at == '\0') return false;
-                at += ansichars::CharacterLength(at, leadBytes);
+            ++at_;
+            while (*at_ != quote) {
+                if (*at_ == '\0') return false;
+                at_ += ansichars::CharacterLength(at_, leadBytes_);
             }
-            ++at;
+            ++at_;
             return true;
         }
-        while (*at != ']') {
-            if (*at == '\0') return false;
-            at += ansichars::CharacterLength(at, leadBytes);
+        while (*at_ != ']') {
+            if (*at_ == '\0') return false;
+            at_ += ansichars::CharacterLength(at_, leadBytes_);
         }
         return true;
     }
@@ -80,8 +80,8 @@ public:
     }
 
 private:
-    const char* at;
-    const bool* leadBytes;
+    const char* at_;
+    const bool* leadBytes_;
 };
 
 }  // namespace

@@ -76,7 +76,7 @@ public:
         if (!IsRecordId(id)) return ElementRecord{};
         ElementRecord record = index->RecordAt(id);
         if (record.Has(ElementRecord::ShiftPending)) {
-            record.start = int32_t(uint32_t(record.start) + pendingShift);
+            record.start = int32_t(uint32_t(record.start) + pendingShift_);
             record.Unmark(ElementRecord::ShiftPending);
         }
         return record;
@@ -142,8 +142,8 @@ private:
     void LinkElement(ElementId parentElement, ElementId sibling, ElementId added);
     ElementId NextInDocumentOrder(ElementId id) const;
     void ForgetShifts() {
-        firstShifted = 0;
-        pendingShift = 0;
+        firstShifted_ = 0;
+        pendingShift_ = 0;
     }
     // The record as stored: a start that is still to be shifted is not.
     ElementRecord& EditRecord(ElementId id) {
@@ -152,11 +152,11 @@ private:
     }
 
     GapText text;            // the document, in the ANSI code page
-    // The records behind the last edit, from firstShifted to the last in
+    // The records behind the last edit, from firstShifted_ to the last in
     // document order, are marked ShiftPending: their starts are still to move
-    // by pendingShift (modulo 2^32, which gives the exact start). 0: none.
-    ElementId firstShifted = 0;
-    uint32_t pendingShift = 0;
+    // by pendingShift_ (modulo 2^32, which gives the exact start). 0: none.
+    ElementId firstShifted_ = 0;
+    uint32_t pendingShift_ = 0;
     std::string resultLog;   // report entries of the last parse or file read
     ElementId parentId = 0;  // parent of the current level; 0: top level
     ElementId currentId = 0; // current element; 0: before the first of the level
