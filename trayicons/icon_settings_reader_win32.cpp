@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "platform/text_services.h"
+#include "trayicons/shell_windows.h"
 
 namespace {
 
@@ -63,27 +64,14 @@ const std::string& IconSettingsReader::Lower(const std::string& text) {
 IconSettingsReader::Result IconSettingsReader::Read(uint32_t tray, RunningProcesses& processes,
                                                     NotificationAreaSnapshot& snapshot) {
     if (!keys_.Refresh()) return Result::NoKeys;
-    DWORD_PTR answer = 0;
-    if (!SendMessageTimeoutW(reinterpret_cast<HWND>(WidenHandle(tray)), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, TrayAnswerMs,
-                             &answer))
-        return Result::NotAnswering;
+    if (!TaskbarAnswers(tray, TrayAnswerMs)) return Result::NotAnswering;
     snapshot.areaIdentity = tray;
     snapshot.callbacksKnown = false;
     snapshot.tooltipsCurrent = false;
 
     std::unordered_set<std::string> running;
     for (const std::string& path : snapshot.runningPaths) running.insert(Lower(path));
-    // Each window's process, asked once a look; 0 for a window that is gone.
-    std::unordered_map<uint32_t, DWORD> processOfWindow;
-    auto processOf = [&](uint32_t window) {
-        auto known = processOfWindow.find(window);
-        if (known == processOfWindow.end()) {
-            DWORD processId = 0;
-            if (!GetWindowThreadProcessId(reinterpret_cast<HWND>(WidenHandle(window)), &processId)) processId = 0;
-            known = processOfWindow.emplace(window, processId).first;
-        }
-        return known->second;
-    };
+    WindowProcesses windowProcesses;
     auto programOf = [&](DWORD processId) -> const std::string& { return Lower(processes.PathOf(processId)); };
     // The windows of each program, listed once a look and only when some
     // icon is searched for.
@@ -95,13 +83,13 @@ IconSettingsReader::Result IconSettingsReader::Read(uint32_t tray, RunningProces
     for (const IconSettingsEntry& entry : keys_.Entries()) {
         if (!entry.identity.known || !running.count(entry.lowerPath)) continue;
         auto lives = [&](uint32_t window) {
-            const DWORD processId = processOf(window);
+            const DWORD processId = windowProcesses.Of(window);
             return processId != 0 && programOf(processId) == entry.lowerPath;
         };
         auto candidates = [&]() -> const std::vector<uint32_t>& {
             if (!listed) {
                 for (uint32_t window : AllWindows()) {
-                    if (const DWORD processId = processOf(window))
+                    if (const DWORD processId = windowProcesses.Of(window))
                         windowsOfProgram[programOf(processId)].push_back(window);
                 }
                 listed = true;
@@ -118,7 +106,7 @@ IconSettingsReader::Result IconSettingsReader::Read(uint32_t tray, RunningProces
         if (!found.present) continue;
 
         NotificationAreaIcon icon;
-        icon.path = processes.PathOf(processOf(found.window));
+        icon.path = processes.PathOf(windowProcesses.Of(found.window));
         icon.tips = entry.tips;
         icon.hWnd = found.window;
         icon.uID = entry.identity.uID;

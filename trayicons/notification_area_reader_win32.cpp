@@ -5,9 +5,8 @@
 
 #include <windows.h>
 
-#include <unordered_map>
-
 #include "trayicons/shell_layout_check.h"
+#include "trayicons/shell_windows.h"
 
 namespace {
 
@@ -41,23 +40,6 @@ std::string ConvertTooltip(const std::wstring& text) {
     converted.resize(size_t(written) - 1);
     return converted;
 }
-
-// The process of each window asked about in one look, each asked for once.
-class WindowProcesses {
-public:
-    // The id of the window's process; 0 when the window does not exist.
-    DWORD Of(uint32_t window) {
-        const auto known = ids_.find(window);
-        if (known != ids_.end()) return known->second;
-        DWORD processId = 0;
-        if (!GetWindowThreadProcessId(reinterpret_cast<HWND>(WidenHandle(window)), &processId)) processId = 0;
-        ids_.emplace(window, processId);
-        return processId;
-    }
-
-private:
-    std::unordered_map<uint32_t, DWORD> ids_;
-};
 
 // What the buttons of a look were like.
 struct ButtonCounts {
@@ -182,7 +164,5 @@ bool NotificationArea::SetIconPlace(const TrayIconState& icon, IconPlace place) 
 }
 
 bool NotificationArea::ShellAnswers(unsigned ms) const {
-    HWND tray = FindWindowA("Shell_TrayWnd", nullptr);
-    DWORD_PTR answer = 0;
-    return tray && SendMessageTimeoutA(tray, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, ms, &answer) != 0;
+    return TaskbarAnswers(NarrowHandle(FindWindowA("Shell_TrayWnd", nullptr)), ms);
 }

@@ -337,32 +337,31 @@ TEST_F(ManagerWithoutToolbarButWithSettings, ListsHidesShowsAndMovesIconsFromThe
     gui::MoveCursorTo({2, 2});
 }
 
-class ManagerWithUnreadableRecords : public Manager {
-protected:
-    std::vector<std::wstring> HostOptions() const override { return {L"--garbage-records"}; }
+// A layout read wrongly gives records that cannot be read, or records that
+// name no window that exists: either way the line says the area could not be read.
+struct BrokenRecords {
+    const wchar_t* hostOption;
+    const wchar_t* line;
 };
 
-TEST_F(ManagerWithUnreadableRecords, SaysThatTheNotificationAreaCouldNotBeRead) {
+class ManagerWithBrokenRecords : public Manager, public ::testing::WithParamInterface<BrokenRecords> {
+protected:
+    std::vector<std::wstring> HostOptions() const override { return {GetParam().hostOption}; }
+};
+
+TEST_P(ManagerWithBrokenRecords, SaysThatTheNotificationAreaCouldNotBeRead) {
     traytest::DemoIcons owner;
     StartOwner(owner, L"\\owner", L"owner.exe", {L"one", L"two"});
     StartManager(0);
     HWND notice = GetDlgItem(window, IDC_AREA_NOTICE);
     ASSERT_TRUE(gui::WaitFor([&] { return IsWindowVisible(notice) != FALSE; }, 5000));
-    EXPECT_EQ(gui::WindowText(notice), L"无法读取通知区域：其中的图标一个也读不出来。");
+    EXPECT_EQ(gui::WindowText(notice), GetParam().line);
 }
 
-class ManagerWithWrongOwners : public Manager {
-protected:
-    std::vector<std::wstring> HostOptions() const override { return {L"--wrong-owners"}; }
-};
-
-TEST_F(ManagerWithWrongOwners, SaysThatNoIconCouldBeReadOrAllBelongToEndedPrograms) {
-    traytest::DemoIcons owner;
-    StartOwner(owner, L"\\owner", L"owner.exe", {L"one", L"two"});
-    StartManager(0);
-    HWND notice = GetDlgItem(window, IDC_AREA_NOTICE);
-    ASSERT_TRUE(gui::WaitFor([&] { return IsWindowVisible(notice) != FALSE; }, 5000));
-    EXPECT_EQ(gui::WindowText(notice), L"无法读取通知区域：其中的图标读不出所属的程序，或者都属于已经结束的程序。");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, ManagerWithBrokenRecords,
+    ::testing::Values(BrokenRecords{L"--garbage-records", L"无法读取通知区域：其中的图标一个也读不出来。"},
+                      BrokenRecords{L"--wrong-owners",
+                                    L"无法读取通知区域：其中的图标读不出所属的程序，或者都属于已经结束的程序。"}));
 
 }  // namespace

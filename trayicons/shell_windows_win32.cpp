@@ -1,0 +1,20 @@
+#include "trayicons/shell_windows.h"
+
+#include <windows.h>
+
+#include "trayicons/tray_icon_state.h"
+
+bool TaskbarAnswers(uint32_t tray, unsigned ms) {
+    DWORD_PTR answer = 0;
+    return tray && SendMessageTimeoutW(reinterpret_cast<HWND>(WidenHandle(tray)), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, ms,
+                                       &answer) != 0;
+}
+
+uint32_t WindowProcesses::Of(uint32_t window) {
+    const auto known = ids_.find(window);
+    if (known != ids_.end()) return known->second;
+    DWORD processId = 0;
+    if (!GetWindowThreadProcessId(reinterpret_cast<HWND>(WidenHandle(window)), &processId)) processId = 0;
+    ids_.emplace(window, uint32_t(processId));
+    return processId;
+}
