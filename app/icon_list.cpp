@@ -68,7 +68,7 @@ std::string CTestQuillmereDlg::IdentityText(const TrayIconState* slot) {
 
 void CTestQuillmereDlg::RebuildList() {
     const size_t count = table.Count();
-    auto shownOf = [&](size_t index) { return Shown{table[index].id, table[index].revision}; };
+    auto shownOf = [&](size_t index) { return Shown{table.RunState(index).id, table.RunState(index).revision}; };
     auto same = [](const Shown& a, const Shown& b) { return a.id == b.id && a.revision == b.revision; };
 
     // A quiet refresh ends here: the same records, none changed, same slots.
@@ -174,11 +174,11 @@ std::wstring CTestQuillmereDlg::CellText(int row, int column) const {
         case ColumnIcon: return std::to_wstring(row + 1);
         case ColumnIdentity: return Wide(IdentityText(table.SlotAddress(index)));
         case ColumnState: return Wide(StateText(state.bShow));
-        case ColumnPlace: return Wide(PlaceText(state.place));
+        case ColumnPlace: return Wide(PlaceText(table.RunState(index).place));
         // The record keeps its text; the cell reads as one line.
         case ColumnPath: return Wide(OneLineText(state.path));
         // The tooltip as its owner gave it, characters outside the ANSI code page too.
-        case ColumnTips: return Wide(OneLineText(WideTooltip(state)));
+        case ColumnTips: return Wide(OneLineText(WideTooltip(state, table.RunState(index))));
         default: return std::wstring();
     }
 }
@@ -192,7 +192,7 @@ void CTestQuillmereDlg::OnGetDisplayInfo(NMLVDISPINFOA* info, bool wide) {
     LVITEMA& item = info->item;
     if (item.mask & LVIF_IMAGE) {
         const size_t index = RecordOfRow(item.iItem);
-        item.iImage = index < table.Count() ? ImageIndexOf(table[index].image) : -1;
+        item.iImage = index < table.Count() ? ImageIndexOf(table.RunState(index).image) : -1;
     }
     if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0) return;
     std::wstring text = CellText(item.iItem, item.iSubItem);
@@ -234,7 +234,7 @@ void CTestQuillmereDlg::ToggleRecord(size_t index) {
         case ToggleAction::AskToForget: {
             const std::string question = state.path +
                                          " 没有在运行，这个被隐藏的图标现在无法显示。\r\n\r\n是否忘记这个图标？";
-            const uint32_t id = state.id;
+            const uint32_t id = table.RunState(index).id;
             if (MessageBoxA(GetSafeHwnd(), question.c_str(), "提示", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
                 return;
             // Refreshes ran while the question was open: find the record again.
@@ -259,13 +259,13 @@ void CTestQuillmereDlg::ToggleRecord(size_t index) {
             std::shared_ptr<NotificationArea> shell = shellArea_;
             const IconCall::Action action = hide ? IconCall::Delete : IconCall::Add;
             shellWorker_.Post(
-                [result, shell, action, icon = state](ShellWorker::Clock::duration queued) {
+                [result, shell, call = table.IconCallFor(index, action)](ShellWorker::Clock::duration queued) {
                     // Asked for while the shell was busy with the work before:
                     // made only if the shell still answers now.
                     if (queued >= LateToggle || !shell->ShellAnswers(ShellProbeMs)) return;
-                    *result = shell->SetIconVisibility(icon, action) ? ToggleResult::Accepted : ToggleResult::Refused;
+                    *result = shell->SetIconVisibility(call) ? ToggleResult::Accepted : ToggleResult::Refused;
                 },
-                [this, result, hide, id = state.id] { FinishToggle(id, hide, *result); });
+                [this, result, hide, id = table.RunState(index).id] { FinishToggle(id, hide, *result); });
             return;
         }
     }

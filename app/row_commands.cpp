@@ -34,11 +34,11 @@ void CTestQuillmereDlg::ShowRowMenu(POINT screen, bool fromKeyboard) {
 
     const size_t index = RecordOfRow(row);
     const bool onRow = index < table.Count();
-    const uint32_t id = onRow ? table[index].id : 0;
+    const uint32_t id = onRow ? table.RunState(index).id : 0;
     const UINT command = TrackRowMenu(GetSafeHwnd(), screen, onRow,
                                       onRow ? table.DecideToggle(index) : ToggleAction::Refuse,
                                       onRow && table[index].bShow != 0,
-                                      onRow ? table[index].place : IconPlace::Unknown);
+                                      onRow ? table.RunState(index).place : IconPlace::Unknown);
     if (command) RunRowCommand(command, id);
 }
 
@@ -70,7 +70,8 @@ void CTestQuillmereDlg::RunRowCommand(UINT command, uint32_t recordId) {
 
 void CTestQuillmereDlg::MoveRecord(size_t index) {
     const TrayIconState& state = table[index];
-    const IconPlace target = state.place == IconPlace::Taskbar ? IconPlace::Overflow : IconPlace::Taskbar;
+    const IconPlace target =
+        table.RunState(index).place == IconPlace::Taskbar ? IconPlace::Overflow : IconPlace::Taskbar;
     auto moved = std::make_shared<bool>(false);
     std::shared_ptr<NotificationArea> shell = shellArea_;
     shellWorker_.Post(
