@@ -232,7 +232,7 @@ std::wstring IconListView::CellText(int row, int column) const {
         // The record keeps its text; the cell reads as one line.
         case ColumnPath: return Wide(OneLineText(state.path));
         // The tooltip as its owner gave it, characters outside the ANSI code page too.
-        case ColumnTips: return Wide(OneLineText(WideTooltip(state)));
+        case ColumnTips: return Wide(OneLineText(WideTooltip(state, table_.RunState(index))));
         default: return std::wstring();
     }
 }

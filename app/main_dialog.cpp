@@ -327,7 +327,7 @@ void CTestQuillmereDlg::TakeAreaLook(const NotificationAreaSnapshot& snapshot, D
     std::shared_ptr<NotificationArea> shell = shellArea_;
     shellWorker_.Post(
         [shell, calls = std::move(outcome.calls)](ShellWorker::Clock::duration) {
-            for (const IconCall& call : calls) shell->SetIconVisibility(call.icon, call.action);
+            for (const IconCall& call : calls) shell->SetIconVisibility(call);
         },
         [this, startedAt] { EndRefresh(startedAt); });
 }

@@ -72,7 +72,8 @@ void CTestQuillmereDlg::RunRowCommand(UINT command, uint32_t recordId) {
 
 void CTestQuillmereDlg::MoveRecord(size_t index) {
     const TrayIconState& state = table[index];
-    const IconPlace target = table.RunState(index).place == IconPlace::Taskbar ? IconPlace::Overflow : IconPlace::Taskbar;
+    const IconPlace target =
+        table.RunState(index).place == IconPlace::Taskbar ? IconPlace::Overflow : IconPlace::Taskbar;
     auto moved = std::make_shared<bool>(false);
     std::shared_ptr<NotificationArea> shell = shellArea_;
     shellWorker_.Post(
@@ -119,11 +120,11 @@ void CTestQuillmereDlg::ToggleRecord(size_t index) {
             std::shared_ptr<NotificationArea> shell = shellArea_;
             const IconCall::Action action = hide ? IconCall::Delete : IconCall::Add;
             shellWorker_.Post(
-                [result, shell, action, icon = state](ShellWorker::Clock::duration queued) {
+                [result, shell, call = table.IconCallFor(index, action)](ShellWorker::Clock::duration queued) {
                     // Asked for while the shell was busy with the work before:
                     // made only if the shell still answers now.
                     if (queued >= LateToggle || !shell->ShellAnswers(ShellProbeMs)) return;
-                    *result = shell->SetIconVisibility(icon, action) ? ToggleResult::Accepted : ToggleResult::Refused;
+                    *result = shell->SetIconVisibility(call) ? ToggleResult::Accepted : ToggleResult::Refused;
                 },
                 [this, result, hide, id = table.RunState(index).id] { FinishToggle(id, hide, *result); });
             return;

@@ -39,7 +39,6 @@ double MillisecondsSince(LARGE_INTEGER start) {
 
 bool WriteStateFile(const std::wstring& file, const std::string& path, uint32_t owner, uint32_t records) {
     TrayIconStateTable table;
-    table.states.reserve(records);
     for (uint32_t i = 1; i <= records; ++i) {
         TrayIconState state;
         state.path = path;

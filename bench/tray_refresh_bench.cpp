@@ -127,8 +127,8 @@ int main() {
     NotificationArea area;
     for (int i = 0; i < 5; ++i) RefreshTable(table, area);  // warm-up: first fallback icons, caches
     const Counts before = CurrentCounts();
-    printf("host buttons %d, records %zu, running processes %zu\n", HostButtonCount(), table.states.size(),
-           table.processPaths.size());
+    printf("host buttons %d, records %zu, running processes %zu\n", HostButtonCount(), table.Count(),
+           table.RunningPaths().size());
     printf("before: handles %lu, GDI objects %lu, USER objects %lu\n", before.handles, before.gdi, before.user);
 
     std::vector<double> times;
@@ -162,18 +162,18 @@ int main() {
         listTimes.push_back(Seconds(start, end));
     }
     std::sort(listTimes.begin(), listTimes.end());
-    printf("process list of %zu processes alone: median %.3f ms\n", table.processPaths.size(),
+    printf("process list of %zu processes alone: median %.3f ms\n", table.RunningPaths().size(),
            1000 * listTimes[listTimes.size() / 2]);
 
     std::sort(times.begin(), times.end());
     double total = 0;
     for (double t : times) total += t;
-    printf("refresh of %zu records: mean %.3f ms, median %.3f ms, min %.3f ms, max %.3f ms\n", table.states.size(),
+    printf("refresh of %zu records: mean %.3f ms, median %.3f ms, min %.3f ms, max %.3f ms\n", table.Count(),
            1000 * total / times.size(), 1000 * times[times.size() / 2], 1000 * times.front(), 1000 * times.back());
     printf("CPU time of this process per refresh: %.3f ms\n", double(cpuInRefreshes) / 1e4 / Refreshes);
 
     const bool flat = counts.handles <= before.handles && counts.gdi <= before.gdi && counts.user <= before.user;
-    const bool complete = table.states.size() == size_t(Programs * IconsPerProgram);
+    const bool complete = table.Count() == size_t(Programs * IconsPerProgram);
     printf("counts %s; table %s\n", flat ? "flat" : "GREW", complete ? "complete" : "INCOMPLETE");
 
     for (auto& owner : owners) owner->Close();

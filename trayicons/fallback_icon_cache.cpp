@@ -20,12 +20,12 @@ void FallbackIconCache::Add(const std::string& path, uint32_t icon) {
     if (icon != 0) icons_.emplace(path, icon);
 }
 
-void FallbackIconCache::ReleaseUnused(const std::vector<TrayIconState>& records) {
+void FallbackIconCache::ReleaseUnused(const TrayIconStateTable& table) {
     if (icons_.empty()) return;
     std::unordered_set<uint32_t> inUse;
-    for (const TrayIconState& record : records) {
-        inUse.insert(record.hIcon);
-        inUse.insert(record.image);
+    for (size_t i = 0; i < table.Count(); ++i) {
+        inUse.insert(table[i].hIcon);
+        inUse.insert(table.RunState(i).image);
     }
     for (auto it = icons_.begin(); it != icons_.end();) {
         if (inUse.count(it->second)) {

@@ -7,9 +7,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
-#include <vector>
 
-struct TrayIconState;
+class TrayIconStateTable;
 
 class FallbackIconCache {
 public:
@@ -28,7 +27,7 @@ public:
     // Keeps `icon` as the icon of `path` (a nonzero icon, none cached yet).
     void Add(const std::string& path, uint32_t icon);
     // Frees every cached icon that no record holds as its hIcon or image.
-    void ReleaseUnused(const std::vector<TrayIconState>& records);
+    void ReleaseUnused(const TrayIconStateTable& table);
     size_t Count() const { return icons_.size(); }
 
 private:

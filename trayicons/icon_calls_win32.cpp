@@ -67,7 +67,9 @@ uint32_t NotificationArea::ImageFor(uint32_t hIcon, const std::string& path) {
     return IconUsable(hIcon) ? hIcon : ExecutableIcon(path);
 }
 
-bool NotificationArea::SetIconVisibility(const TrayIconState& state, IconCall::Action action) {
+bool NotificationArea::SetIconVisibility(const IconCall& call) {
+    const TrayIconState& state = call.icon;
+    const IconCall::Action action = call.action;
     if (settingsRead_) return settings_.SetHidden(state, action == IconCall::Delete);
     // The wide call: the owner's tooltip goes back with every character it had.
     NOTIFYICONDATAW data = {};
@@ -80,7 +82,7 @@ bool NotificationArea::SetIconVisibility(const TrayIconState& state, IconCall::A
     // executable's.
     const uint32_t icon = action == IconCall::Add ? ImageFor(state.hIcon, state.path) : state.hIcon;
     data.hIcon = reinterpret_cast<HICON>(WidenHandle(icon));
-    const std::u16string tip = CutWideText(WideTooltip(state), std::size(data.szTip) - 1);
+    const std::u16string tip = CutWideText(call.tooltip, std::size(data.szTip) - 1);
     memcpy(data.szTip, tip.data(), tip.size() * sizeof(char16_t));
     data.szTip[tip.size()] = L'\0';
     return Shell_NotifyIconW(action == IconCall::Add ? NIM_ADD : NIM_DELETE, &data) != FALSE;
@@ -91,25 +93,25 @@ bool NotificationArea::ChooseImages(TrayIconStateTable& table) {
     // handle: each pair is looked at once.
     std::map<std::pair<uint32_t, std::string>, uint32_t> chosen;
     bool any = false;
-    for (TrayIconState& state : table.states) {
-        if (state.image != 0) continue;
+    for (size_t i = 0; i < table.Count(); ++i) {
+        if (table.RunState(i).image != 0) continue;
+        const TrayIconState& state = table[i];
         auto found = chosen.find({state.hIcon, state.path});
         if (found == chosen.end())
             found = chosen.emplace(std::make_pair(state.hIcon, state.path), ImageFor(state.hIcon, state.path)).first;
-        state.image = found->second;
-        ++state.revision;
+        table.SetImage(i, found->second);
         any = true;
     }
     return any;
 }
 
 void NotificationArea::ReleaseUnusedImages(const TrayIconStateTable& table) {
-    executableIcons_.ReleaseUnused(table.states);
+    executableIcons_.ReleaseUnused(table);
 }
 
 RefreshOutcome RefreshTable(TrayIconStateTable& table, NotificationArea& area) {
     RefreshOutcome outcome = table.ApplySnapshot(area.Read(table.OwnerWindows()));
-    for (const IconCall& call : outcome.calls) area.SetIconVisibility(call.icon, call.action);
+    for (const IconCall& call : outcome.calls) area.SetIconVisibility(call);
     // Images change only with the records; a quiet refresh looks at none.
     if (area.ChooseImages(table) || outcome.rowsChanged) {
         outcome.rowsChanged = true;

@@ -46,14 +46,16 @@ void ListOrder::Arrange(const TrayIconStateTable& table) {
         // The place's order (unknown, taskbar, overflow); reversed, the other way round.
         const bool descending = descending_;
         std::stable_sort(records_.begin(), records_.end(), [&](uint32_t a, uint32_t b) {
-            return descending ? table[b].place < table[a].place : table[a].place < table[b].place;
+            const IconPlace placeA = table.RunState(a).place, placeB = table.RunState(b).place;
+            return descending ? placeB < placeA : placeA < placeB;
         });
     } else {
         // The text as the cell shows it, in the system's wide text once per
         // record, ordered as the system orders file names.
         std::vector<std::u16string> keys(count);
         for (size_t i = 0; i < count; ++i)
-            keys[i] = column_ == ColumnPath ? WidenAnsiText(table[i].path) : OneLineText(WideTooltip(table[i]));
+            keys[i] = column_ == ColumnPath ? WidenAnsiText(table[i].path)
+                                            : OneLineText(WideTooltip(table[i], table.RunState(i)));
         const bool descending = descending_;
         std::stable_sort(records_.begin(), records_.end(), [&](uint32_t a, uint32_t b) {
             return descending ? textsvc::CompareLogical(keys[b], keys[a]) < 0

@@ -35,11 +35,12 @@ public:
     // Whether the shell's taskbar window answers within `ms`: a hung shell
     // would hold an icon call until it wakes, and then make it unasked.
     bool ShellAnswers(unsigned ms) const;
-    // NIM_ADD or NIM_DELETE in the owner's name; true when the shell accepted.
-    // An icon is added with the owner's handle when it still works, else with
-    // the owner executable's icon, never without one. Where the last look read
-    // the shell's settings, the icon's hidden state is set or cleared instead.
-    bool SetIconVisibility(const TrayIconState& icon, IconCall::Action action);
+    // The call's NIM_ADD or NIM_DELETE in the owner's name; true when the
+    // shell accepted. An icon is added with the owner's handle when it still
+    // works, else with the owner executable's icon, never without one. Where
+    // the last look read the shell's settings, the icon's hidden state is set
+    // or cleared instead.
+    bool SetIconVisibility(const IconCall& call);
     // Moves the icon to the taskbar or the overflow, where the last look read
     // the shell's settings; true when the shell's settings took it.
     bool SetIconPlace(const TrayIconState& icon, IconPlace place);

@@ -48,25 +48,18 @@ bool OwnerLives(const TrayIconState& state, const WindowOwners& owners, LowerPat
 // The record takes what the icon shows now; true when its row must change.
 // A new icon handle needs a new image, which the adapter chooses, unless the
 // reader made one.
-bool TakeIcon(TrayIconState& state, const NotificationAreaIcon& icon) {
+bool TakeIcon(TrayIconState& state, TrayIconRunState& run, const NotificationAreaIcon& icon) {
     // Characters outside the ANSI code page change the wide form alone.
-    const bool changed = state.tips != icon.tips || state.wideTips != icon.wideTips || state.hIcon != icon.hIcon ||
-                         state.place != icon.place || (icon.image != 0 && state.image != icon.image);
-    if (changed) ++state.revision;
-    if (state.hIcon != icon.hIcon) state.image = 0;
-    if (icon.image != 0) state.image = icon.image;
+    const bool changed = state.tips != icon.tips || run.wideTips != icon.wideTips || state.hIcon != icon.hIcon ||
+                         run.place != icon.place || (icon.image != 0 && run.image != icon.image);
+    if (changed) ++run.revision;
+    if (state.hIcon != icon.hIcon) run.image = 0;
+    if (icon.image != 0) run.image = icon.image;
     state.tips = icon.tips;
-    state.wideTips = icon.wideTips;
+    run.wideTips = icon.wideTips;
     state.hIcon = icon.hIcon;
-    state.place = icon.place;
+    run.place = icon.place;
     return changed;
-}
-
-IconCall CallFor(IconCall::Action action, const TrayIconState& state) {
-    IconCall call;
-    call.action = action;
-    call.icon = state;
-    return call;
 }
 
 }  // namespace
@@ -78,7 +71,7 @@ void TrayIconStateTable::NoteShellRestarted() {
 
 void TrayIconStateTable::UpdateOwners(const WindowOwners& owners) {
     LowerPaths lower;
-    for (TrayIconState& state : states) state.ownerAlive = OwnerLives(state, owners, lower);
+    for (size_t i = 0; i < states.size(); ++i) runStates_[i].ownerAlive = OwnerLives(states[i], owners, lower);
 }
 
 std::vector<uint32_t> TrayIconStateTable::OwnerWindows() const {
@@ -96,7 +89,7 @@ RefreshOutcome TrayIconStateTable::ApplySnapshot(const NotificationAreaSnapshot&
     // Without a readable notification area nothing can be known about the
     // icons: every record stays as it is.
     // Without the process list no program can be taken for gone.
-    if (snapshot.processesListed) processPaths = snapshot.runningPaths;
+    if (snapshot.processesListed) SetRunningPaths(snapshot.runningPaths);
     if (snapshot.state != NotificationAreaState::Read) {
         UpdateOwners(snapshot.windowOwners);
         return outcome;
@@ -109,7 +102,8 @@ RefreshOutcome TrayIconStateTable::ApplySnapshot(const NotificationAreaSnapshot&
     knownArea_ = snapshot.areaIdentity;
 
     LowerPaths lower;
-    for (TrayIconState& state : states) state.ownerAlive = OwnerLives(state, snapshot.windowOwners, lower);
+    for (size_t i = 0; i < states.size(); ++i)
+        runStates_[i].ownerAlive = OwnerLives(states[i], snapshot.windowOwners, lower);
 
     // The icons by the shell's key; an icon matches at most one record.
     const std::vector<NotificationAreaIcon>& icons = snapshot.icons;
@@ -135,11 +129,11 @@ RefreshOutcome TrayIconStateTable::ApplySnapshot(const NotificationAreaSnapshot&
             if (!icon.path.empty() && icon.path != state.path) continue;
             iconTaken[it->second] = true;
             present[i] = true;
-            if (!icon.path.empty() && TakeIcon(state, icon)) outcome.rowsChanged = true;
+            if (!icon.path.empty() && TakeIcon(state, runStates_[i], icon)) outcome.rowsChanged = true;
             // Hidden stays hidden: an owner that added its icon again loses it
             // again. A shell that keeps hidden icons still holds it: only one it
             // shows is hidden again.
-            if (state.bShow == 0 && !icon.keptHidden) outcome.calls.push_back(CallFor(IconCall::Delete, state));
+            if (state.bShow == 0 && !icon.keptHidden) outcome.calls.push_back(IconCallFor(i, IconCall::Delete));
             break;
         }
     }
@@ -153,7 +147,7 @@ RefreshOutcome TrayIconStateTable::ApplySnapshot(const NotificationAreaSnapshot&
         if (iconTaken[j] || icon.path.empty()) continue;
         if (!orphansIndexed) {
             for (size_t i = 0; i < states.size(); ++i) {
-                if (states[i].bShow == 0 && !states[i].ownerAlive && !present[i])
+                if (states[i].bShow == 0 && !runStates_[i].ownerAlive && !present[i])
                     orphansByPath.emplace(lower.Of(states[i].path), i);
             }
             orphansIndexed = true;
@@ -169,13 +163,14 @@ RefreshOutcome TrayIconStateTable::ApplySnapshot(const NotificationAreaSnapshot&
         }
         if (heir < states.size()) {
             TrayIconState& state = states[heir];
+            TrayIconRunState& run = runStates_[heir];
             state.hWnd = icon.hWnd;
             state.uCallbackMessage = icon.uCallbackMessage;
-            TakeIcon(state, icon);
-            ++state.revision;
-            state.ownerAlive = true;
+            TakeIcon(state, run, icon);
+            ++run.revision;
+            run.ownerAlive = true;
             present[heir] = true;
-            if (!icon.keptHidden) outcome.calls.push_back(CallFor(IconCall::Delete, state));
+            if (!icon.keptHidden) outcome.calls.push_back(IconCallFor(heir, IconCall::Delete));
             outcome.rowsChanged = true;
             unsavedChange_ = true;   // the record now names the new window
             continue;
@@ -183,16 +178,17 @@ RefreshOutcome TrayIconStateTable::ApplySnapshot(const NotificationAreaSnapshot&
         scratch = TrayIconState();
         scratch.path = icon.path;
         scratch.tips = icon.tips;
-        scratch.wideTips = icon.wideTips;
         scratch.bShow = 1;
         scratch.hWnd = icon.hWnd;
         scratch.hIcon = icon.hIcon;
         scratch.uID = icon.uID;
         scratch.uCallbackMessage = icon.uCallbackMessage;
-        scratch.image = icon.image;
-        scratch.place = icon.place;
-        scratch.ownerAlive = true;
-        Append(scratch);
+        TrayIconRunState run;
+        run.wideTips = icon.wideTips;
+        run.image = icon.image;
+        run.place = icon.place;
+        run.ownerAlive = true;
+        Append(scratch, run);
         present.push_back(true);
         outcome.rowsChanged = true;
     }
@@ -206,8 +202,8 @@ RefreshOutcome TrayIconStateTable::ApplySnapshot(const NotificationAreaSnapshot&
         inGrace = --restartRefreshesLeft_ > 0;
         if (!inGrace && snapshot.callbacksKnown) {
             for (size_t i = 0; i < states.size(); ++i) {
-                if (states[i].bShow != 0 && !present[i] && states[i].ownerAlive) {
-                    outcome.calls.push_back(CallFor(IconCall::Add, states[i]));
+                if (states[i].bShow != 0 && !present[i] && runStates_[i].ownerAlive) {
+                    outcome.calls.push_back(IconCallFor(i, IconCall::Add));
                     present[i] = true;   // kept until the next look shows whether it came back
                 }
             }
@@ -220,22 +216,16 @@ RefreshOutcome TrayIconStateTable::ApplySnapshot(const NotificationAreaSnapshot&
     std::unordered_set<std::string> running;
     running.reserve(processPaths.size());
     for (const std::string& path : processPaths) running.insert(lower.Of(path));
-    size_t kept = 0;
+    std::vector<bool> gone(states.size(), false);
     for (size_t i = 0; i < states.size(); ++i) {
-        TrayIconState& state = states[i];
-        if (present[i] || inGrace) state.absentLooks = 0;
-        else if (!state.ownerAlive) state.absentLooks = GhostLooks;   // its icon cannot come back
-        else if (state.absentLooks < GhostLooks) ++state.absentLooks;
+        const TrayIconState& state = states[i];
+        TrayIconRunState& run = runStates_[i];
+        if (present[i] || inGrace) run.absentLooks = 0;
+        else if (!run.ownerAlive) run.absentLooks = GhostLooks;   // its icon cannot come back
+        else if (run.absentLooks < GhostLooks) ++run.absentLooks;
         const bool runs = !snapshot.processesListed || running.count(lower.Of(state.path)) != 0;
-        const bool stays = state.bShow == 0 || (state.absentLooks < GhostLooks && runs);
-        if (!stays) continue;
-        if (kept != i) states[kept] = std::move(states[i]);
-        ++kept;
+        gone[i] = state.bShow != 0 && (run.absentLooks >= GhostLooks || !runs);
     }
-    if (kept != states.size()) {
-        states.erase(states.begin() + kept, states.end());
-        outcome.rowsChanged = true;
-        unsavedChange_ = true;
-    }
+    if (RemoveMarked(gone)) outcome.rowsChanged = true;
     return outcome;
 }

@@ -182,26 +182,16 @@ void TrayIconStateTable::MergeIdenticalRecords() {
     std::unordered_map<RecordKey, size_t, RecordKeyHash> firstOf;
     firstOf.reserve(states.size());
     std::vector<bool> mergedAway(states.size(), false);
-    bool anyMerged = false;
     for (size_t i = 0; i < states.size(); ++i) {
         const TrayIconState& state = states[i];
         const auto found = firstOf.emplace(RecordKey{state.path, state.hWnd, state.uID, state.uCallbackMessage}, i);
         if (found.second) continue;
         mergedAway[i] = true;
-        anyMerged = true;
         if (state.bShow == 0) states[found.first->second].bShow = 0;
     }
-    if (!anyMerged) return;
-    unsavedChange_ = true;
     firstOf.clear();
     // One pass keeps the survivors in their order.
-    size_t kept = 0;
-    for (size_t i = 0; i < states.size(); ++i) {
-        if (mergedAway[i]) continue;
-        if (kept != i) states[kept] = std::move(states[i]);
-        ++kept;
-    }
-    states.erase(states.begin() + std::ptrdiff_t(kept), states.end());
+    RemoveMarked(mergedAway);
 }
 
 StateFileLoad TrayIconStateTable::LoadStateFile(const LockedFileWait& wait) {

@@ -176,10 +176,11 @@ std::string FormatStateFile(const TrayIconStateTable& table) {
     std::string out = "<?xml version=\"1.0\" encoding=\"" + writer.EncodingName() + "\" standalone=\"yes\"?>\r\n";
     // A record without its texts takes 243 bytes; escaping seldom adds much.
     size_t expected = out.size() + 40;
-    for (const TrayIconState& state : table.states) expected += 243 + state.path.size() + state.tips.size();
+    for (size_t i = 0; i < table.Count(); ++i) expected += 243 + table[i].path.size() + table[i].tips.size();
     out.reserve(expected);
     out += "<TrayIconStates>\r\n";
-    for (const TrayIconState& state : table.states) {
+    for (size_t i = 0; i < table.Count(); ++i) {
+        const TrayIconState& state = table[i];
         out += "  <TrayIconState>\r\n";
         out += "    <path>";
         writer.Append(out, state.path);

@@ -6,38 +6,32 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "trayicons/notification_area_snapshot.h"
 #include "trayicons/state_file_results.h"
+#include "trayicons/tray_icon_run_state.h"
 
-// One icon of the notification area. Handles are the 32-bit values the shell
-// gives; they are never dereferenced here.
+// One icon of the notification area as the state file saves it: these seven
+// fields, in this order. Handles are the 32-bit values the shell gives; they
+// are never dereferenced here.
 struct TrayIconState {
     std::string path;              // executable of the owning process, as the system reported it
     std::string tips;              // tooltip, in the ANSI code page: what the state file holds
-    std::u16string wideTips;       // tooltip as the shell holds it (UTF-16); empty for a record
-                                   // read from the state file (see WideTooltip)
     int32_t bShow = 0;             // nonzero: in the notification area; 0: hidden by us
     uint32_t hWnd = 0;             // owner window, notified of mouse actions on the icon
     uint32_t hIcon = 0;            // the owner's icon handle: what showing the icon again passes
     uint32_t uID = 0;              // the owner's identifier of the icon
     uint32_t uCallbackMessage = 0; // message the owner receives for the icon
-
-    // Kept by this run only, never saved.
-    uint32_t image = 0;            // what the list draws, chosen by the adapter (0: not chosen yet)
-    uint32_t id = 0;               // the record's identity for the list: given at append, never reused
-    uint32_t revision = 0;         // grows whenever something the list shows changes
-    bool ownerAlive = false;       // the owner window existed, in this executable, at the last look
-    IconPlace place = IconPlace::Unknown;   // taskbar or overflow, where the shell says
-    uint8_t absentLooks = 0;       // looks in a row that did not find a shown record's icon
 };
 
 // A call on the notification area that the rules ask for, in an owner's name.
 struct IconCall {
     enum Action : uint32_t { Add = 0, Delete = 2 };   // NIM_ADD, NIM_DELETE
     Action action = Add;
-    TrayIconState icon;   // the values to pass (a copy of the record)
+    TrayIconState icon;       // the values to pass (a copy of the saved record)
+    std::u16string tooltip;   // the tooltip to pass, every character the record knows (WideTooltip)
 };
 
 // What one refresh did, for the window and the adapter.
@@ -60,7 +54,8 @@ enum class ToggleAction {
 // rules that keep them true to the notification area.
 //
 // Records stay in the order they came; `id`s grow in that order, so a record
-// is found by id with a binary search.
+// is found by id with a binary search. Beside each saved record the table
+// keeps what this run knows of its row (TrayIconRunState), index for index.
 class TrayIconStateTable {
 public:
     TrayIconStateTable();
@@ -69,26 +64,31 @@ public:
     TrayIconStateTable& operator=(const TrayIconStateTable&) = delete;
 
     size_t Count() const { return states.size(); }
-    TrayIconState& operator[](size_t i) { return states[i]; }
     const TrayIconState& operator[](size_t i) const { return states[i]; }
     // What this run keeps of record i beside what is saved.
-    const TrayIconState& RunState(size_t i) const { return states[i]; }
+    const TrayIconRunState& RunState(size_t i) const { return runStates_[i]; }
     // Address of slot i; the identity column of the list.
     const TrayIconState* SlotAddress(size_t i) const { return states.data() + i; }
     // Index of the record with this id, or Count() when there is none.
     size_t IndexOfId(uint32_t id) const;
 
     // Updates the first record whose path (byte for byte), hWnd, uID and
-    // uCallbackMessage equal the candidate's: it takes the candidate's tooltip
-    // (both forms) and hIcon. False when no record matches.
-    bool UpdateMatching(const TrayIconState& candidate);
-    // Appends a copy with a new id; returns its index.
-    size_t Append(const TrayIconState& state);
+    // uCallbackMessage equal the candidate's: it takes the candidate's tooltip,
+    // with `wideTips` as its wide form, and hIcon. False when no record matches.
+    bool UpdateMatching(const TrayIconState& candidate, const std::u16string& wideTips);
+    // Appends a copy, with what this run knows of it, under a new id;
+    // returns its index.
+    size_t Append(const TrayIconState& state, const TrayIconRunState& run = TrayIconRunState());
     void Remove(size_t i);
     void Empty();
+    // The image the adapter chose for record i to be drawn with.
+    void SetImage(size_t i, uint32_t image);
+    // The executables running at the last look that listed them.
+    void SetRunningPaths(std::vector<std::string> paths) { processPaths = std::move(paths); }
+    const std::vector<std::string>& RunningPaths() const { return processPaths; }
     // Removes every shown record whose path, lower-cased, equals no
-    // lower-cased entry of processPaths. Hidden records stay: they are
-    // remembered while their program is away.
+    // lower-cased running path. Hidden records stay: they are remembered
+    // while their program is away.
     void RemoveStale();
     // Merges records equal in path, hWnd, uID and uCallbackMessage into the
     // first of them, which is hidden when any of them is.
@@ -111,6 +111,8 @@ public:
 
     // ---- The user's actions ------------------------------------------------
     ToggleAction DecideToggle(size_t index) const;
+    // What hiding (Delete) or showing (Add) record i passes to the shell.
+    IconCall IconCallFor(size_t i, IconCall::Action action) const;
     // The shell's answer to a Hide or Show: the record changes only when the
     // shell accepted.
     void CommitToggle(size_t index, bool accepted);
@@ -140,11 +142,16 @@ public:
     // or a loss is copied aside, before any save replaces it.
     StateFileLoad LoadStateFile(const LockedFileWait& wait = LockedFileWait());
 
+private:
+    // Removes the records marked, in one pass that keeps the order of the
+    // rest; true when any went.
+    bool RemoveMarked(const std::vector<bool>& marked);
+
+    // One contiguous block: the list's identity column shows slot addresses.
     std::vector<TrayIconState> states;
+    std::vector<TrayIconRunState> runStates_;   // states[i]'s row, in step with states
     std::vector<std::string> processPaths;
     TrayIconState scratch;   // the working record of a refresh
-
-private:
     std::string stateFilePath_;
     uint32_t nextId_ = 1;
     bool unsavedChange_ = false;

@@ -3,6 +3,7 @@
 #include "trayicons/tray_icon_state.h"
 
 #include <algorithm>
+#include <cassert>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -13,40 +14,69 @@ TrayIconStateTable::TrayIconStateTable() : stateFilePath_(StateFileName) { Empty
 TrayIconStateTable::~TrayIconStateTable() = default;
 
 size_t TrayIconStateTable::IndexOfId(uint32_t id) const {
-    const auto found = std::lower_bound(states.begin(), states.end(), id,
-                                        [](const TrayIconState& state, uint32_t key) { return state.id < key; });
-    return found != states.end() && found->id == id ? size_t(found - states.begin()) : states.size();
+    const auto found = std::lower_bound(runStates_.begin(), runStates_.end(), id,
+                                        [](const TrayIconRunState& run, uint32_t key) { return run.id < key; });
+    return found != runStates_.end() && found->id == id ? size_t(found - runStates_.begin()) : runStates_.size();
 }
 
-bool TrayIconStateTable::UpdateMatching(const TrayIconState& candidate) {
-    for (TrayIconState& state : states) {
+bool TrayIconStateTable::UpdateMatching(const TrayIconState& candidate, const std::u16string& wideTips) {
+    for (size_t i = 0; i < states.size(); ++i) {
+        TrayIconState& state = states[i];
         if (state.path == candidate.path && state.hWnd == candidate.hWnd &&
             state.uID == candidate.uID && state.uCallbackMessage == candidate.uCallbackMessage) {
             state.tips = candidate.tips;
-            state.wideTips = candidate.wideTips;
             state.hIcon = candidate.hIcon;
-            ++state.revision;
+            runStates_[i].wideTips = wideTips;
+            ++runStates_[i].revision;
             return true;
         }
     }
     return false;
 }
 
-size_t TrayIconStateTable::Append(const TrayIconState& state) {
+size_t TrayIconStateTable::Append(const TrayIconState& state, const TrayIconRunState& run) {
     states.push_back(state);
-    states.back().id = nextId_++;
+    runStates_.push_back(run);
+    runStates_.back().id = nextId_++;
     unsavedChange_ = true;
+    assert(runStates_.size() == states.size());
     return states.size() - 1;
 }
 
 void TrayIconStateTable::Remove(size_t i) {
-    states.erase(states.begin() + i);
+    states.erase(states.begin() + std::ptrdiff_t(i));
+    runStates_.erase(runStates_.begin() + std::ptrdiff_t(i));
     unsavedChange_ = true;
+    assert(runStates_.size() == states.size());
 }
 
 void TrayIconStateTable::Empty() {
     unsavedChange_ = unsavedChange_ || !states.empty();
     std::vector<TrayIconState>().swap(states);
+    std::vector<TrayIconRunState>().swap(runStates_);
+}
+
+bool TrayIconStateTable::RemoveMarked(const std::vector<bool>& marked) {
+    assert(marked.size() == states.size() && runStates_.size() == states.size());
+    size_t kept = 0;
+    for (size_t i = 0; i < states.size(); ++i) {
+        if (marked[i]) continue;
+        if (kept != i) {
+            states[kept] = std::move(states[i]);
+            runStates_[kept] = std::move(runStates_[i]);
+        }
+        ++kept;
+    }
+    if (kept == states.size()) return false;
+    states.erase(states.begin() + std::ptrdiff_t(kept), states.end());
+    runStates_.erase(runStates_.begin() + std::ptrdiff_t(kept), runStates_.end());
+    unsavedChange_ = true;
+    return true;
+}
+
+void TrayIconStateTable::SetImage(size_t i, uint32_t image) {
+    runStates_[i].image = image;
+    ++runStates_[i].revision;
 }
 
 bool TrayIconStateTable::TakeUnsavedChange() {
@@ -62,15 +92,14 @@ void TrayIconStateTable::RemoveStale() {
 
     // Many records share a path: lower-case each path once.
     std::unordered_map<std::string, bool> runs;
-    auto stale = [&](const TrayIconState& state) {
-        if (state.bShow == 0) return false;   // remembered while its program is away
+    std::vector<bool> stale(states.size(), false);
+    for (size_t i = 0; i < states.size(); ++i) {
+        const TrayIconState& state = states[i];
+        if (state.bShow == 0) continue;   // remembered while its program is away
         auto known = runs.find(state.path);
         if (known == runs.end())
             known = runs.emplace(state.path, running.count(textsvc::LowerCaseAnsi(state.path)) != 0).first;
-        return !known->second;
-    };
-    // One pass that keeps the order of the records that stay.
-    const size_t before = states.size();
-    states.erase(std::remove_if(states.begin(), states.end(), stale), states.end());
-    if (states.size() != before) unsavedChange_ = true;
+        stale[i] = !known->second;
+    }
+    RemoveMarked(stale);
 }

@@ -3,6 +3,7 @@
 
 #include "platform/text_services.h"
 #include "trayicons/ansi_text.h"
+#include "trayicons/wide_tooltip.h"
 
 ToggleAction TrayIconStateTable::DecideToggle(size_t index) const {
     const TrayIconState& state = states[index];
@@ -12,20 +13,28 @@ ToggleAction TrayIconStateTable::DecideToggle(size_t index) const {
         return ToggleAction::Refuse;
     if (state.bShow != 0) return ToggleAction::Hide;
     // A hidden icon can only come back in the name of a window that exists.
-    return state.ownerAlive ? ToggleAction::Show : ToggleAction::AskToForget;
+    return runStates_[index].ownerAlive ? ToggleAction::Show : ToggleAction::AskToForget;
+}
+
+IconCall TrayIconStateTable::IconCallFor(size_t i, IconCall::Action action) const {
+    IconCall call;
+    call.action = action;
+    call.icon = states[i];
+    call.tooltip = WideTooltip(states[i], runStates_[i]);
+    return call;
 }
 
 void TrayIconStateTable::CommitToggle(size_t index, bool accepted) {
     if (!accepted || index >= states.size()) return;
     TrayIconState& state = states[index];
     state.bShow = state.bShow == 0 ? 1 : 0;
-    ++state.revision;
+    ++runStates_[index].revision;
     unsavedChange_ = true;
 }
 
 const TrayIconState* TrayIconStateTable::ExitQuestionRecord() const {
-    for (const TrayIconState& state : states) {
-        if (state.bShow == 0 && state.ownerAlive) return &state;
+    for (size_t i = 0; i < states.size(); ++i) {
+        if (states[i].bShow == 0 && runStates_[i].ownerAlive) return &states[i];
     }
     return nullptr;
 }

@@ -9,10 +9,10 @@ bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
 }  // namespace
 
-std::u16string WideTooltip(const TrayIconState& state) {
+std::u16string WideTooltip(const TrayIconState& state, const TrayIconRunState& run) {
     // The wide form is empty only where the ANSI form is, unless the record
     // came from the state file, which keeps the ANSI form alone.
-    if (!state.wideTips.empty() || state.tips.empty()) return state.wideTips;
+    if (!run.wideTips.empty() || state.tips.empty()) return run.wideTips;
     return WidenAnsiText(state.tips);
 }
 

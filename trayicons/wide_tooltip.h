@@ -7,10 +7,11 @@
 #include <string>
 
 struct TrayIconState;
+struct TrayIconRunState;
 
-// The record's tooltip as the shell held it; for a record known only from the
-// state file, its ANSI form converted.
-std::u16string WideTooltip(const TrayIconState& state);
+// The record's tooltip as the shell held it (kept in its row's run state);
+// for a record known only from the state file, its ANSI form converted.
+std::u16string WideTooltip(const TrayIconState& state, const TrayIconRunState& run);
 
 // The longest prefix of `text` of at most `maxUnits` UTF-16 units that does
 // not end between the two halves of a surrogate pair.

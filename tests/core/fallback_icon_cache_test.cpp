@@ -11,10 +11,14 @@ namespace {
 std::vector<uint32_t> destroyed;
 void RecordDestroy(uint32_t icon) { destroyed.push_back(icon); }
 
-TrayIconState WithIcon(uint32_t icon) {
-    TrayIconState state;
-    state.hIcon = icon;
-    return state;
+// The table holds records of these icon handles only.
+void Fill(TrayIconStateTable& table, const std::vector<uint32_t>& icons) {
+    table.Empty();
+    for (uint32_t icon : icons) {
+        TrayIconState state;
+        state.hIcon = icon;
+        table.Append(state);
+    }
 }
 
 TEST(FallbackIconCache, KeepsOneIconPerPathWhileARecordUsesIt) {
@@ -28,12 +32,15 @@ TEST(FallbackIconCache, KeepsOneIconPerPathWhileARecordUsesIt) {
         EXPECT_EQ(cache.Find("a.exe"), 0x10u);
         EXPECT_EQ(cache.Count(), 2u);
 
-        cache.ReleaseUnused({WithIcon(0x10), WithIcon(0x10), WithIcon(0x99)});
+        TrayIconStateTable table;
+        Fill(table, {0x10, 0x10, 0x99});
+        cache.ReleaseUnused(table);
         EXPECT_EQ(destroyed, std::vector<uint32_t>{0x20});
         EXPECT_EQ(cache.Find("b.exe"), 0u);
         EXPECT_EQ(cache.Find("a.exe"), 0x10u);
 
-        cache.ReleaseUnused({});
+        Fill(table, {});
+        cache.ReleaseUnused(table);
         EXPECT_EQ(destroyed, (std::vector<uint32_t>{0x20, 0x10}));
         EXPECT_EQ(cache.Count(), 0u);
         cache.Add("d.exe", 0x30);

@@ -7,13 +7,15 @@
 
 namespace {
 
-TrayIconState Record(const std::string& path, const std::string& tips, int32_t bShow, IconPlace place) {
+void AddRecord(TrayIconStateTable& table, const std::string& path, const std::string& tips, int32_t bShow,
+               IconPlace place) {
     TrayIconState state;
     state.path = path;
     state.tips = tips;
     state.bShow = bShow;
-    state.place = place;
-    return state;
+    TrayIconRunState run;
+    run.place = place;
+    table.Append(state, run);
 }
 
 // The tips of the records row by row: what the list shows top to bottom.
@@ -28,11 +30,11 @@ protected:
     void SetUp() override {
         textsvc::SetAnsiCodePage(936);
         // Paths, tips, states and places in orders unlike the table's, with ties.
-        table.Append(Record("C:\\b\\Two.exe", "beta", 1, IconPlace::Overflow));
-        table.Append(Record("C:\\a\\one.exe", "Delta", 0, IconPlace::Taskbar));
-        table.Append(Record("C:\\B\\two.exe", "alpha\r\nsecond line", 1, IconPlace::Overflow));
-        table.Append(Record("C:\\c\\three.exe", "\xD6\xD0\xCE\xC4", 0, IconPlace::Taskbar));   // 中文: after every ASCII tip
-        table.Append(Record("C:\\a\\ONE.exe", "gamma", 1, IconPlace::Overflow));
+        AddRecord(table, "C:\\b\\Two.exe", "beta", 1, IconPlace::Overflow);
+        AddRecord(table, "C:\\a\\one.exe", "Delta", 0, IconPlace::Taskbar);
+        AddRecord(table, "C:\\B\\two.exe", "alpha\r\nsecond line", 1, IconPlace::Overflow);
+        AddRecord(table, "C:\\c\\three.exe", "\xD6\xD0\xCE\xC4", 0, IconPlace::Taskbar);   // 中文: after every ASCII tip
+        AddRecord(table, "C:\\a\\ONE.exe", "gamma", 1, IconPlace::Overflow);
     }
     void TearDown() override { textsvc::SetAnsiCodePage(0); }
 
@@ -90,8 +92,10 @@ TEST_F(ListOrderTest, ArrangingAgainFollowsRecordsThatCameWentOrChanged) {
     order.SortBy(ColumnTips, false);
     order.Arrange(table);
     table.Remove(0);                                        // "beta" goes
-    table.Append(Record("C:\\d\\four.exe", "aardvark", 1, IconPlace::Taskbar));
-    table[0].tips = "kappa";                                // "Delta" changes
+    AddRecord(table, "C:\\d\\four.exe", "aardvark", 1, IconPlace::Taskbar);
+    TrayIconState changed = table[0];                       // "Delta" changes
+    changed.tips = "kappa";
+    ASSERT_TRUE(table.UpdateMatching(changed, u"kappa"));
     order.Arrange(table);
     EXPECT_EQ(TipsByRow(order, table),
               (std::vector<std::string>{"aardvark", "alpha\r\nsecond line", "gamma", "kappa", "\xD6\xD0\xCE\xC4"}));
@@ -106,7 +110,7 @@ TEST_F(ListOrderTest, ArrangingAgainFollowsRecordsThatCameWentOrChanged) {
 TEST(ListOrder, NumbersInPathsAndTipsSortByTheirValue) {
     TrayIconStateTable table;
     for (const char* tip : {"item 152", "item 258", "item 364", "item 46"})
-        table.Append(Record(std::string("C:\\many\\App") + (tip + 5) + ".exe", tip, 1, IconPlace::Taskbar));
+        AddRecord(table, std::string("C:\\many\\App") + (tip + 5) + ".exe", tip, 1, IconPlace::Taskbar);
     for (int column : {int(ColumnPath), int(ColumnTips)}) {
         ListOrder order;
         order.SortBy(column, false);

@@ -75,8 +75,10 @@ std::vector<Call> Calls(const RefreshOutcome& outcome) {
 // hWnd/uID/shown of every record, in table order.
 std::vector<std::string> Rows(const TrayIconStateTable& table) {
     std::vector<std::string> rows;
-    for (const TrayIconState& state : table.states)
+    for (size_t i = 0; i < table.Count(); ++i) {
+        const TrayIconState& state = table[i];
         rows.push_back(std::to_string(state.hWnd) + "/" + std::to_string(state.uID) + (state.bShow ? " shown" : " hidden"));
+    }
     return rows;
 }
 
@@ -88,30 +90,30 @@ TEST(RefreshRules, NewIconsAreAppendedAndSeenIconsUpdatedInPlace) {
     EXPECT_EQ(Rows(table), (Rows_{"10/1 shown", "10/2 shown", "20/1 shown"}));
     EXPECT_TRUE(outcome.rowsChanged);
     EXPECT_TRUE(outcome.calls.empty());
-    const uint32_t firstId = table[0].id;
-    const uint32_t revision = table[0].revision;
+    const uint32_t firstId = table.RunState(0).id;
+    const uint32_t revision = table.RunState(0).revision;
 
     outcome = table.ApplySnapshot(Snapshot({Icon(10, 1), Icon(10, 2), Icon(20, 1, OtherPath)}));
     EXPECT_FALSE(outcome.rowsChanged) << "nothing changed, nothing to draw";
-    EXPECT_EQ(table[0].revision, revision);
+    EXPECT_EQ(table.RunState(0).revision, revision);
 
     outcome = table.ApplySnapshot(Snapshot({Icon(10, 1, AppPath, "new tip"), Icon(10, 2), Icon(20, 1, OtherPath)}));
     EXPECT_TRUE(outcome.rowsChanged);
     EXPECT_EQ(table[0].tips, "new tip");
-    EXPECT_EQ(table[0].id, firstId);
-    EXPECT_NE(table[0].revision, revision);
+    EXPECT_EQ(table.RunState(0).id, firstId);
+    EXPECT_NE(table.RunState(0).revision, revision);
 
     // Two tooltips outside the ANSI code page differ only in the shell's form.
     for (const std::u16string wide : {u"smile \U0001F600", u"smile \U0001F601"}) {
         NotificationAreaIcon smiling = Icon(10, 1, AppPath, "smile ??");
         smiling.wideTips = wide;
-        const uint32_t before = table[0].revision;
+        const uint32_t before = table.RunState(0).revision;
         outcome = table.ApplySnapshot(Snapshot({smiling, Icon(10, 2), Icon(20, 1, OtherPath)}));
         EXPECT_TRUE(outcome.rowsChanged);
-        EXPECT_NE(table[0].revision, before);
-        EXPECT_EQ(table[0].wideTips, wide);
+        EXPECT_NE(table.RunState(0).revision, before);
+        EXPECT_EQ(table.RunState(0).wideTips, wide);
     }
-    EXPECT_EQ(table.IndexOfId(table[2].id), 2u);
+    EXPECT_EQ(table.IndexOfId(table.RunState(2).id), 2u);
     EXPECT_EQ(table.IndexOfId(9999), table.Count());
 }
 
@@ -156,7 +158,7 @@ TEST(RefreshRules, HiddenRecordFollowsItsRestartedProgram) {
             EXPECT_EQ(table[0].tips, c.icon.tips);
             EXPECT_EQ(table[0].hIcon, c.icon.hIcon);
             EXPECT_EQ(table[0].path, AppPath) << "the record keeps its path";
-            EXPECT_TRUE(table[0].ownerAlive);
+            EXPECT_TRUE(table.RunState(0).ownerAlive);
         }
     }
 }
@@ -236,7 +238,7 @@ TEST(RefreshRules, ShellRestartAddsBackWhatOwnersDidNot) {
     for (bool announced : {true, false}) {
         TrayIconStateTable table;
         table.ApplySnapshot(Snapshot({Icon(10, 1), Icon(20, 1, OtherPath), Icon(30, 1), Icon(40, 1)}));
-        table[3].bShow = 0;   // hidden by the user (and taken out of the area)
+        table.CommitToggle(3, true);   // hidden by the user (and taken out of the area)
         table.ApplySnapshot(Snapshot({Icon(10, 1), Icon(20, 1, OtherPath), Icon(30, 1)}));
         ASSERT_EQ(table.Count(), 4u);
 
@@ -333,7 +335,7 @@ TEST(RefreshRules, WithoutCallbackMessagesNothingIsAddedBackAfterAShellRestart) 
     TrayIconStateTable table;
     table.ApplySnapshot(SettingsSnapshot({SettingsIcon(10, 1), SettingsIcon(20, 1, false, IconPlace::Overflow, OtherPath),
                                           SettingsIcon(40, 1)}));
-    table[2].bShow = 0;
+    table.CommitToggle(2, true);   // hidden
     table.NoteShellRestarted();
     // Owner 10 adds its icon back, owner 20 does not; 40's hidden icon comes back shown.
     for (int look = 0; look < 4; ++look) {
@@ -349,25 +351,25 @@ TEST(RefreshRules, TheReadersImageAndThePlaceAreTakenAndRedrawTheRow) {
     TrayIconStateTable table;
     table.ApplySnapshot(SettingsSnapshot({SettingsIcon(10, 1)}));
     ASSERT_EQ(table.Count(), 1u);
-    EXPECT_EQ(table[0].image, 0x701u);
-    EXPECT_EQ(table[0].place, IconPlace::Overflow);
+    EXPECT_EQ(table.RunState(0).image, 0x701u);
+    EXPECT_EQ(table.RunState(0).place, IconPlace::Overflow);
     EXPECT_EQ(table[0].tips, "first tip");
     table.TakeUnsavedChange();
-    const uint32_t revision = table[0].revision;
+    const uint32_t revision = table.RunState(0).revision;
 
     RefreshOutcome outcome = table.ApplySnapshot(SettingsSnapshot({SettingsIcon(10, 1, false, IconPlace::Taskbar)}));
     EXPECT_TRUE(outcome.rowsChanged);
-    EXPECT_EQ(table[0].place, IconPlace::Taskbar);
-    EXPECT_NE(table[0].revision, revision);
+    EXPECT_EQ(table.RunState(0).place, IconPlace::Taskbar);
+    EXPECT_NE(table.RunState(0).revision, revision);
     EXPECT_FALSE(table.TakeUnsavedChange()) << "the place is not in the file";
 
     // No image from the reader: the adapter's stays.
-    table[0].image = 0x999;
+    table.SetImage(0, 0x999);
     NotificationAreaIcon plain = SettingsIcon(10, 1, false, IconPlace::Taskbar);
     plain.image = 0;
     outcome = table.ApplySnapshot(SettingsSnapshot({plain}));
     EXPECT_FALSE(outcome.rowsChanged);
-    EXPECT_EQ(table[0].image, 0x999u);
+    EXPECT_EQ(table.RunState(0).image, 0x999u);
     EXPECT_EQ(Snapshot({Icon(10, 1)}).icons[0].place, IconPlace::Unknown) << "the toolbar shells tell no place";
 }
 

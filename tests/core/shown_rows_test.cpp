@@ -52,7 +52,7 @@ TEST(ShownRowsTest, RedrawsOnlyRowsThatShowSomethingElse) {
          [&] {
              TrayIconState changed = Record(2);
              changed.tips = "new tip";
-             ASSERT_TRUE(table.UpdateMatching(changed));
+             ASSERT_TRUE(table.UpdateMatching(changed, u"new tip"));
          },
          false, {{2, 2}}},
         {"record 1 removed: the rows below it move up", [&] { table.Remove(1); }, false, {{1, 3}}},

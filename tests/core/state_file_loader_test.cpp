@@ -347,7 +347,7 @@ TEST(StateFileMerge, SurvivorsKeepTheirOrderFieldsAndIds) {
         const bool hidden = icon == 2 && copy == 1;
         const size_t at = table.Append(Record(std::string("C:\\") + *p + ".exe", std::string(1, *p) + std::to_string(copy),
                                               hidden ? 0 : 1, 0x100 + uint32_t(icon), 0x200 + uint32_t(copy)));
-        if (copy == 0) firstIds[size_t(icon)] = table[at].id;
+        if (copy == 0) firstIds[size_t(icon)] = table.RunState(at).id;
     }
     table.MergeIdenticalRecords();
     ASSERT_EQ(table.Count(), 4u);
@@ -356,12 +356,12 @@ TEST(StateFileMerge, SurvivorsKeepTheirOrderFieldsAndIds) {
         const int icon = order[i] - 'A';
         ExpectSameRecord(table[i], Record(std::string("C:\\") + order[i] + ".exe", std::string(1, order[i]) + "0",
                                           icon == 2 ? 0 : 1, 0x100 + uint32_t(icon), 0x200));
-        EXPECT_EQ(table[i].id, firstIds[size_t(icon)]);
-        EXPECT_EQ(table.IndexOfId(table[i].id), i);
+        EXPECT_EQ(table.RunState(i).id, firstIds[size_t(icon)]);
+        EXPECT_EQ(table.IndexOfId(table.RunState(i).id), i);
     }
     // New records keep getting ids above every survivor's.
     const size_t added = table.Append(Record("C:\\E.exe", "", 1, 1));
-    EXPECT_GT(table[added].id, table[3].id);
+    EXPECT_GT(table.RunState(added).id, table.RunState(3).id);
 
     // A table without copies is left alone.
     TrayIconStateTable distinct;

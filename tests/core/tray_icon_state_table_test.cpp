@@ -21,7 +21,7 @@ TrayIconState Icon(const std::string& path, uint32_t hWnd, uint32_t uID = 1, uin
 
 std::vector<uint32_t> Windows(const TrayIconStateTable& table) {
     std::vector<uint32_t> result;
-    for (const TrayIconState& state : table.states) result.push_back(state.hWnd);
+    for (size_t i = 0; i < table.Count(); ++i) result.push_back(table[i].hWnd);
     return result;
 }
 
@@ -29,7 +29,7 @@ TEST(TrayIconStateTable, UpdateMatchingNeedsAllFourKeysAndUpdatesOnlyTheFirst) {
     TrayIconStateTable table;
     table.Append(Icon("C:\\a.exe", 1));
     table.Append(Icon("C:\\a.exe", 1));
-    table[0].bShow = 0;
+    table.CommitToggle(0, true);   // hidden
 
     struct Case { TrayIconState candidate; bool matches; };
     const Case cases[] = {
@@ -40,9 +40,10 @@ TEST(TrayIconStateTable, UpdateMatchingNeedsAllFourKeysAndUpdatesOnlyTheFirst) {
         {Icon("C:\\a.exe", 1, 1, 0x400, "new tip", 0x99), true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(table.UpdateMatching(c.candidate), c.matches) << c.candidate.path;
+        EXPECT_EQ(table.UpdateMatching(c.candidate, u"new tip \u4E2D"), c.matches) << c.candidate.path;
     }
     EXPECT_EQ(table[0].tips, "new tip");
+    EXPECT_EQ(table.RunState(0).wideTips, u"new tip \u4E2D");
     EXPECT_EQ(table[0].hIcon, 0x99u);
     EXPECT_EQ(table[0].bShow, 0) << "a hidden record stays hidden";
     EXPECT_EQ(table[1].tips, "tip") << "only the first match is updated";
@@ -51,16 +52,21 @@ TEST(TrayIconStateTable, UpdateMatchingNeedsAllFourKeysAndUpdatesOnlyTheFirst) {
 
 TEST(TrayIconStateTable, StorageMovesOnlyWhenAnAppendOutgrowsTheBlock) {
     TrayIconStateTable table;
-    EXPECT_EQ(table.states.capacity(), 0u);
+    EXPECT_EQ(table.SlotAddress(0), nullptr) << "a new table holds no block";
     EXPECT_EQ(table.Append(Icon("a", 1)), 0u);
     EXPECT_EQ(table.Append(Icon("a", 2)), 1u);
+
+    // The block grows by more than one slot at a time: most appends fit in it
+    // and keep every record in place; the one that does not moves them all.
     const TrayIconState* block = table.SlotAddress(0);
-
-    while (table.Count() < table.states.capacity()) table.Append(Icon("a", uint32_t(table.Count() + 1)));
-    EXPECT_EQ(table.SlotAddress(0), block) << "appends within capacity keep every record in place";
-
-    table.Append(Icon("a", 99));
-    EXPECT_NE(table.SlotAddress(0), block) << "an append beyond capacity moves the records";
+    size_t moves = 0;
+    while (table.Count() < 256) {
+        table.Append(Icon("a", uint32_t(table.Count() + 1)));
+        if (table.SlotAddress(0) != block) ++moves;
+        block = table.SlotAddress(0);
+    }
+    EXPECT_GT(moves, 0u) << "an append beyond the block moves the records";
+    EXPECT_LT(moves, 16u) << "appends within the block keep every record in place";
 
     const TrayIconState* moved = table.SlotAddress(0);
     const uint32_t second = table[2].hWnd;
@@ -70,7 +76,7 @@ TEST(TrayIconStateTable, StorageMovesOnlyWhenAnAppendOutgrowsTheBlock) {
 
     table.Empty();
     EXPECT_EQ(table.Count(), 0u);
-    EXPECT_EQ(table.states.capacity(), 0u) << "emptying frees the block";
+    EXPECT_EQ(table.SlotAddress(0), nullptr) << "emptying frees the block";
 }
 
 TEST(TrayIconStateTable, RemoveStaleKeepsRecordsOfRunningExecutables) {
@@ -92,7 +98,7 @@ TEST(TrayIconStateTable, RemoveStaleKeepsRecordsOfRunningExecutables) {
     for (const Case& c : cases) {
         TrayIconStateTable table;
         for (size_t i = 0; i < c.records.size(); ++i) table.Append(Icon(c.records[i], uint32_t(i + 1)));
-        table.processPaths = c.running;
+        table.SetRunningPaths(c.running);
         table.RemoveStale();
         EXPECT_EQ(Windows(table), c.kept) << c.name;
     }
@@ -109,7 +115,7 @@ TEST(TrayIconStateTable, RemoveStaleFoldsDoubleByteCharactersAsWholeCharacters) 
 
     TrayIconStateTable table;
     table.Append(Icon(std::string("C:\\") + upperBytes + ".exe", 1));
-    table.processPaths = {std::string("c:\\") + lowerBytes + ".exe"};
+    table.SetRunningPaths({std::string("c:\\") + lowerBytes + ".exe"});
     table.RemoveStale();
     EXPECT_EQ(table.Count(), 1u);
 

@@ -27,13 +27,14 @@ TEST_F(WideTooltipTest, TheShellsFormWinsAndARecordFromTheStateFileConvertsItsAn
     for (const Case& c : cases) {
         TrayIconState state;
         state.tips = c.tips;
-        state.wideTips = c.wideTips;
-        EXPECT_EQ(WideTooltip(state), c.shown) << c.name;
+        TrayIconRunState run;
+        run.wideTips = c.wideTips;
+        EXPECT_EQ(WideTooltip(state, run), c.shown) << c.name;
     }
     if (!Is936()) return;
     TrayIconState saved;
     saved.tips = "?? ??? \xD6\xD0 ok";   // what the state file keeps of Mixed
-    EXPECT_EQ(WideTooltip(saved), u"?? ??? \u4E2D ok");
+    EXPECT_EQ(WideTooltip(saved, TrayIconRunState()), u"?? ??? \u4E2D ok");
 }
 
 TEST_F(WideTooltipTest, CutNeverSplitsASurrogatePair) {

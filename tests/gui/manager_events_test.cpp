@@ -223,7 +223,6 @@ TEST_F(Manager, AHundredThousandRecordStateFileOpensWithEveryRow) {
     constexpr uint32_t Records = 100000;
     {
         TrayIconStateTable saved;
-        saved.states.reserve(Records);
         for (uint32_t i = 1; i <= Records; ++i)
             saved.Append(HiddenRecord(ownerPath, owner.Window32(), i, "hidden icon " + std::to_string(i)));
         ASSERT_TRUE(savedstate::WriteStateFile(savedstate::StateFilePath(folder), saved));

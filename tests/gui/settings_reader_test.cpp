@@ -48,8 +48,8 @@ protected:
 
     // The record of `owner`'s icon `uID`, or null.
     const TrayIconState* RecordOf(const TrayIconStateTable& table, uint32_t owner, uint32_t uID) const {
-        for (const TrayIconState& state : table.states) {
-            if (state.hWnd == owner && state.uID == uID) return &state;
+        for (size_t i = 0; i < table.Count(); ++i) {
+            if (table[i].hWnd == owner && table[i].uID == uID) return &table[i];
         }
         return nullptr;
     }
@@ -97,7 +97,7 @@ TEST_F(SettingsReaderTest, ListsTheIconsOfRunningProgramsWithPathsFirstTooltipsI
     EXPECT_EQ(alpha.tips, "alpha");
     EXPECT_EQ(alpha.uCallbackMessage, 0u) << "this shell does not tell it";
     EXPECT_EQ(alpha.hIcon, 0u);
-    EXPECT_EQ(alpha.place, IconPlace::Overflow) << "never placed by the user";
+    EXPECT_EQ(table.RunState(0).place, IconPlace::Overflow) << "never placed by the user";
     ASSERT_EQ(GetACP(), 936u);
     EXPECT_EQ(table[1].tips, "\xD6\xD0\xCE\xC4\xCC\xE1\xCA\xBE");
     EXPECT_EQ(AsciiLower(table[2].path), AsciiLower(Narrow(onOtherDrive)));
@@ -106,14 +106,14 @@ TEST_F(SettingsReaderTest, ListsTheIconsOfRunningProgramsWithPathsFirstTooltipsI
     // The images are made of the shell's snapshots: 16 by 16 as the host drew them.
     for (size_t i = 0; i < table.Count(); ++i) {
         ICONINFO info = {};
-        ASSERT_TRUE(GetIconInfo(reinterpret_cast<HICON>(WidenHandle(table[i].image)), &info)) << i;
+        ASSERT_TRUE(GetIconInfo(reinterpret_cast<HICON>(WidenHandle(table.RunState(i).image)), &info)) << i;
         BITMAP bitmap = {};
         GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
         EXPECT_EQ(bitmap.bmWidth, GetSystemMetrics(SM_CXSMICON)) << i;
         DeleteObject(info.hbmColor);
         DeleteObject(info.hbmMask);
     }
-    EXPECT_EQ(table[0].image, table[2].image) << "one image for one snapshot";
+    EXPECT_EQ(table.RunState(0).image, table.RunState(2).image) << "one image for one snapshot";
 
     // A changed tooltip reaches the shell, not its key: the first one stays.
     first.ChangeTip(0);
@@ -140,8 +140,9 @@ TEST_F(SettingsReaderTest, WithoutASnapshotTheExecutablesIconIsDrawn) {
     TrayIconStateTable table;
     Refresh(table);
     ASSERT_EQ(table.Count(), 1u);
-    EXPECT_NE(table[0].image, 0u);
-    EXPECT_NE(table[0].image, NarrowHandle(LoadIconA(nullptr, MAKEINTRESOURCEA(32512)))) << "the executable's own icon";
+    EXPECT_NE(table.RunState(0).image, 0u);
+    EXPECT_NE(table.RunState(0).image, NarrowHandle(LoadIconA(nullptr, MAKEINTRESOURCEA(32512))))
+        << "the executable's own icon";
     owner.Close();
 }
 
@@ -150,7 +151,7 @@ TEST_F(SettingsReaderTest, HidingAndShowingKeepTheIconWithItsCallback) {
     TrayIconStateTable table;
     StartAndRead(owner, L"settings_toggled.exe", {L"first", L"second"}, table, 0x8042, 3);
 
-    ASSERT_TRUE(area.SetIconVisibility(table[0], IconCall::Delete));
+    ASSERT_TRUE(area.SetIconVisibility(table.IconCallFor(0, IconCall::Delete)));
     table.CommitToggle(0, true);
     EXPECT_TRUE(HostHides(owner.Window32(), 3, true));
     EXPECT_EQ(host.Icons().size(), 2u) << "the shell keeps a hidden icon";
@@ -165,16 +166,16 @@ TEST_F(SettingsReaderTest, HidingAndShowingKeepTheIconWithItsCallback) {
     }
     EXPECT_EQ(host.Log().find("state=0x1/0x1", hides + 1), std::string::npos);
 
-    ASSERT_TRUE(area.SetIconVisibility(table[0], IconCall::Add));
+    ASSERT_TRUE(area.SetIconVisibility(table.IconCallFor(0, IconCall::Add)));
     table.CommitToggle(0, true);
     EXPECT_TRUE(HostHides(owner.Window32(), 3, false));
     ASSERT_TRUE(HostClick(owner.Window32(), 3, WM_LBUTTONDOWN));
     EXPECT_TRUE(owner.WaitForCallback(3, WM_LBUTTONDOWN)) << "the icon still calls its owner back";
 
     // An icon the shell does not hold cannot be hidden.
-    TrayIconState unknown = table[1];
-    unknown.uID = 77;
-    EXPECT_FALSE(area.SetIconVisibility(unknown, IconCall::Delete));
+    IconCall unknown = table.IconCallFor(1, IconCall::Delete);
+    unknown.icon.uID = 77;
+    EXPECT_FALSE(area.SetIconVisibility(unknown));
     owner.Close();
 }
 
@@ -182,7 +183,7 @@ TEST_F(SettingsReaderTest, AHiddenIconItsOwnerAddsAgainAfterAShellRestartIsHidde
     DemoIcons owner;
     TrayIconStateTable table;
     StartAndRead(owner, L"settings_restart.exe", {L"one", L"two"}, table);
-    ASSERT_TRUE(area.SetIconVisibility(table[1], IconCall::Delete));
+    ASSERT_TRUE(area.SetIconVisibility(table.IconCallFor(1, IconCall::Delete)));
     table.CommitToggle(1, true);
 
     ASSERT_TRUE(HostRestart());
@@ -206,7 +207,7 @@ TEST_F(SettingsReaderTest, ARestartedOwnerTakesOverItsHiddenRecord) {
     TrayIconStateTable table;
     StartAndRead(before, L"settings_heir.exe", {L"kept hidden"}, table);
     const std::wstring exe = folder + L"\\settings_heir.exe";
-    ASSERT_TRUE(area.SetIconVisibility(table[0], IconCall::Delete));
+    ASSERT_TRUE(area.SetIconVisibility(table.IconCallFor(0, IconCall::Delete)));
     table.CommitToggle(0, true);
 
     before.Kill();
@@ -224,7 +225,7 @@ TEST_F(SettingsReaderTest, MovingAnIconWritesItsPlaceForTheShell) {
     DemoIcons owner;
     TrayIconStateTable table;
     StartAndRead(owner, L"settings_place.exe", {L"moved"}, table);
-    ASSERT_EQ(table[0].place, IconPlace::Overflow);
+    ASSERT_EQ(table.RunState(0).place, IconPlace::Overflow);
     for (IconPlace place : {IconPlace::Taskbar, IconPlace::Overflow}) {
         ASSERT_TRUE(area.SetIconPlace(table[0], place));
         const char* expected = place == IconPlace::Taskbar ? "taskbar" : "overflow";
@@ -232,7 +233,7 @@ TEST_F(SettingsReaderTest, MovingAnIconWritesItsPlaceForTheShell) {
             << expected;
         const RefreshOutcome outcome = Refresh(table);
         EXPECT_TRUE(outcome.rowsChanged);
-        EXPECT_EQ(table[0].place, place);
+        EXPECT_EQ(table.RunState(0).place, place);
     }
     owner.Close();
 }

@@ -76,8 +76,8 @@ protected:
     // Records of one owner window, in table order.
     std::vector<TrayIconState> RecordsOf(const TrayIconStateTable& table, uint32_t owner) const {
         std::vector<TrayIconState> found;
-        for (const TrayIconState& state : table.states) {
-            if (state.hWnd == owner) found.push_back(state);
+        for (size_t i = 0; i < table.Count(); ++i) {
+            if (table[i].hWnd == owner) found.push_back(table[i]);
         }
         return found;
     }
@@ -94,7 +94,7 @@ protected:
     // Hides (NIM_DELETE) or shows (NIM_ADD) record `index` in its owner's name.
     bool SetIconVisibility(const TrayIconStateTable& table, size_t index, DWORD message) {
         return index < table.Count() &&
-               area.SetIconVisibility(table[index], message == NIM_ADD ? IconCall::Add : IconCall::Delete);
+               area.SetIconVisibility(table.IconCallFor(index, message == NIM_ADD ? IconCall::Add : IconCall::Delete));
     }
 
     std::wstring folder;
@@ -113,11 +113,11 @@ TEST_F(TrayReaderTest, ReadsOneRecordPerIconWithItsOwner) {
 
     TrayIconStateTable table;
     ASSERT_TRUE(Refresh(table));
-    ASSERT_EQ(table.states.size(), 3u);
+    ASSERT_EQ(table.Count(), 3u);
 
-    const TrayIconState& alpha = table.states[0];
-    const TrayIconState& chineseTip = table.states[1];
-    const TrayIconState& beta = table.states[2];
+    const TrayIconState& alpha = table[0];
+    const TrayIconState& chineseTip = table[1];
+    const TrayIconState& beta = table[2];
     EXPECT_EQ(alpha.hWnd, first.Window32());
     EXPECT_EQ(alpha.uID, 5u);
     EXPECT_EQ(alpha.uCallbackMessage, 0x8001u);
@@ -140,13 +140,13 @@ TEST_F(TrayReaderTest, ReadsOneRecordPerIconWithItsOwner) {
 
     // The same icons seen again update their records in place; the image
     // taken from an executable is kept, not made anew.
-    const uint32_t alphaIcon = alpha.hIcon, alphaImage = alpha.image;
+    const uint32_t alphaIcon = alpha.hIcon, alphaImage = table.RunState(0).image;
     EXPECT_NE(alphaImage, 0u);
     ASSERT_TRUE(Refresh(table));
-    ASSERT_EQ(table.states.size(), 3u);
-    EXPECT_EQ(table.states[0].hIcon, alphaIcon);
-    EXPECT_EQ(table.states[0].image, alphaImage);
-    EXPECT_EQ(table.states[0].tips, "alpha");
+    ASSERT_EQ(table.Count(), 3u);
+    EXPECT_EQ(table[0].hIcon, alphaIcon);
+    EXPECT_EQ(table.RunState(0).image, alphaImage);
+    EXPECT_EQ(table[0].tips, "alpha");
 
     first.Close();
     second.Close();
@@ -162,8 +162,8 @@ TEST_F(TrayReaderTest, LeavesOutIconsOfOwnersNamedLikeThisProgram) {
 
     TrayIconStateTable table;
     ASSERT_TRUE(Refresh(table));
-    ASSERT_EQ(table.states.size(), 1u);
-    EXPECT_EQ(table.states[0].hWnd, other.Window32());
+    ASSERT_EQ(table.Count(), 1u);
+    EXPECT_EQ(table[0].hWnd, other.Window32());
     own.Close();
     other.Close();
 }
@@ -177,25 +177,25 @@ TEST_F(TrayReaderTest, OwnerThatExitsLosesItsRecordsAtTheNextRefresh) {
 
     TrayIconStateTable table;
     ASSERT_TRUE(Refresh(table));
-    ASSERT_EQ(table.states.size(), 3u);
+    ASSERT_EQ(table.Count(), 3u);
 
-    const TrayIconState goneRecord = table.states[0];
+    const TrayIconState goneRecord = table[0];
 
     // Killed, as a crash would: its buttons stay in the host.
     gone.Kill();
     EXPECT_EQ(HostButtonCount(), 3);
     ASSERT_TRUE(Refresh(table));
-    ASSERT_EQ(table.states.size(), 1u);
-    EXPECT_EQ(table.states[0].hWnd, stays.Window32());
-    EXPECT_EQ(table.states[0].tips, "three");
+    ASSERT_EQ(table.Count(), 1u);
+    EXPECT_EQ(table[0].hWnd, stays.Window32());
+    EXPECT_EQ(table[0].tips, "three");
 
     // Showing an icon whose owner window is gone fails in the shell and
     // changes nothing in the table.
     table.Append(goneRecord);
     EXPECT_FALSE(SetIconVisibility(table, 1, NIM_ADD));
     EXPECT_EQ(HostButtonCount(), 3);
-    ASSERT_EQ(table.states.size(), 2u);
-    EXPECT_EQ(table.states[1].hWnd, goneRecord.hWnd);
+    ASSERT_EQ(table.Count(), 2u);
+    EXPECT_EQ(table[1].hWnd, goneRecord.hWnd);
     stays.Close();
 }
 
@@ -205,8 +205,8 @@ TEST_F(TrayReaderTest, WithoutTheHostTheTableStaysAsItWas) {
     ASSERT_TRUE(owner.Start(exe, folder + L"\\owner.log", {L"kept"}));
     TrayIconStateTable table;
     ASSERT_TRUE(Refresh(table));
-    ASSERT_EQ(table.states.size(), 1u);
-    table.states[0].bShow = 0;
+    ASSERT_EQ(table.Count(), 1u);
+    table.CommitToggle(0, true);   // hidden
     TrayIconState gone;  // a record whose executable does not run
     gone.path = "C:\\nowhere\\gone.exe";
     gone.tips = "gone";
@@ -218,12 +218,12 @@ TEST_F(TrayReaderTest, WithoutTheHostTheTableStaysAsItWas) {
     ASSERT_EQ(HostToolbar(), nullptr);
     for (int i = 0; i < 2; ++i) {
         EXPECT_FALSE(Refresh(table));
-        ASSERT_EQ(table.states.size(), 2u);
-        EXPECT_EQ(table.states[0].tips, "kept");
-        EXPECT_EQ(table.states[0].bShow, 0);
-        EXPECT_EQ(table.states[1].path, gone.path);
+        ASSERT_EQ(table.Count(), 2u);
+        EXPECT_EQ(table[0].tips, "kept");
+        EXPECT_EQ(table[0].bShow, 0);
+        EXPECT_EQ(table[1].path, gone.path);
     }
-    EXPECT_FALSE(table.processPaths.empty());
+    EXPECT_FALSE(table.RunningPaths().empty());
     owner.Close();
 }
 
@@ -233,21 +233,21 @@ TEST_F(TrayReaderTest, HidingAndShowingInTheOwnersName) {
     ASSERT_TRUE(owner.Start(exe, folder + L"\\owner.log", {L"first", L"second"}, 0x8042, 3));
     TrayIconStateTable table;
     ASSERT_TRUE(Refresh(table));
-    ASSERT_EQ(table.states.size(), 2u);
-    ASSERT_EQ(table.states[0].uID, 3u);
+    ASSERT_EQ(table.Count(), 2u);
+    ASSERT_EQ(table[0].uID, 3u);
 
     // Hide: the host's button goes; the record stays hidden while its owner runs.
-    table.states[0].bShow = 0;
+    table.CommitToggle(0, true);
     EXPECT_TRUE(SetIconVisibility(table, 0, NIM_DELETE));
     EXPECT_EQ(HostButtonCount(), 1);
     EXPECT_FALSE(SetIconVisibility(table, 0, NIM_DELETE)) << "the host holds no such icon any more";
     ASSERT_TRUE(Refresh(table));
-    ASSERT_EQ(table.states.size(), 2u);
-    EXPECT_EQ(table.states[0].bShow, 0);
-    EXPECT_EQ(table.states[0].tips, "first");
+    ASSERT_EQ(table.Count(), 2u);
+    EXPECT_EQ(table[0].bShow, 0);
+    EXPECT_EQ(table[0].tips, "first");
 
     // Show: the button comes back and the owner again receives its callback.
-    table.states[0].bShow = 1;
+    table.CommitToggle(0, true);
     EXPECT_TRUE(SetIconVisibility(table, 0, NIM_ADD));
     EXPECT_EQ(HostButtonCount(), 2);
     EXPECT_FALSE(SetIconVisibility(table, 0, NIM_ADD)) << "the icon is already there";
@@ -255,28 +255,32 @@ TEST_F(TrayReaderTest, HidingAndShowingInTheOwnersName) {
     EXPECT_TRUE(owner.WaitForCallback(3, WM_LBUTTONDOWN));
 
     ASSERT_TRUE(Refresh(table));
-    ASSERT_EQ(table.states.size(), 2u);
-    EXPECT_EQ(table.states[0].tips, "first");
-    EXPECT_EQ(table.states[0].uCallbackMessage, 0x8042u);
+    ASSERT_EQ(table.Count(), 2u);
+    EXPECT_EQ(table[0].tips, "first");
+    EXPECT_EQ(table[0].uCallbackMessage, 0x8042u);
 
     // A long tooltip reaches the host cut to 127 UTF-16 units without
     // splitting a character: 126 letters and then U+1F600 (2 units) keep 126.
-    table.states[1].wideTips = std::u16string(126, u'x') + u"\U0001F600";
-    EXPECT_TRUE(SetIconVisibility(table, 1, NIM_DELETE));
-    EXPECT_TRUE(SetIconVisibility(table, 1, NIM_ADD));
+    IconCall longTip = table.IconCallFor(1, IconCall::Delete);
+    longTip.tooltip = std::u16string(126, u'x') + u"\U0001F600";
+    EXPECT_TRUE(area.SetIconVisibility(longTip));
+    longTip.action = IconCall::Add;
+    EXPECT_TRUE(area.SetIconVisibility(longTip));
     ASSERT_TRUE(Refresh(table));
-    ASSERT_EQ(table.states.size(), 2u);
-    EXPECT_EQ(table.states[1].wideTips, std::u16string(126, u'x'));
-    EXPECT_EQ(table.states[1].tips, std::string(126, 'x'));
+    ASSERT_EQ(table.Count(), 2u);
+    EXPECT_EQ(table.RunState(1).wideTips, std::u16string(126, u'x'));
+    EXPECT_EQ(table[1].tips, std::string(126, 'x'));
 
     // A record known only by its ANSI form, as the state file keeps it, is
     // added with that form converted: 中文 comes back as read from the host.
-    table.states[1].tips = "\xD6\xD0\xCE\xC4";
-    table.states[1].wideTips.clear();
+    TrayIconState fromFile = table[1];
+    fromFile.tips = "\xD6\xD0\xCE\xC4";
+    table.Remove(1);
+    ASSERT_EQ(table.Append(fromFile), 1u);
     EXPECT_TRUE(SetIconVisibility(table, 1, NIM_DELETE));
     EXPECT_TRUE(SetIconVisibility(table, 1, NIM_ADD));
     ASSERT_TRUE(Refresh(table));
-    EXPECT_EQ(table.states[1].wideTips, u"\u4E2D\u6587");
+    EXPECT_EQ(table.RunState(1).wideTips, u"\u4E2D\u6587");
 
     EXPECT_FALSE(SetIconVisibility(table, 2, NIM_ADD)) << "no record 2";
     owner.Close();
