@@ -1,7 +1,12 @@
+// The main window: its life and messages, the refresh cycle that ties the
+// shell worker, the table and the list together, the saves, the system menu,
+// and what the user does to a record.
 #include "app/main_dialog.h"
 
 #include "app/about_dialog.h"
 #include "app/quillmere_app.h"
+#include "app/row_menu.h"
+#include "app/shell_actions.h"
 #include "app/state_file_notices.h"
 #include "app/single_instance.h"
 #include "app/start_at_logon.h"
@@ -12,6 +17,8 @@
 #include "trayicons/exit_rule.h"
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
 
 namespace {
 
@@ -29,25 +36,20 @@ constexpr int MinimumHeight = 240;
 #define WM_DPICHANGED 0x02E0
 #endif
 
-// The most lines the notice above the list takes; a longer text is cut.
-constexpr int NoticeMostLines = 3;
+// A hide or show that waited this long behind other work for the shell is not
+// made: the shell was not answering when the user asked.
+constexpr auto LateToggle = std::chrono::milliseconds(1000);
+// How long the shell gets to show that it answers before a hide or show.
+constexpr unsigned ShellProbeMs = 1000;
 
-// Height of the text of `control` in its font, wrapped to `width`: whole
-// lines, at least one, at most NoticeMostLines.
-int WrappedTextHeight(HWND control, int width) {
-    char text[1024] = {};
-    GetWindowTextA(control, text, sizeof text);
-    HDC dc = GetDC(control);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
-    TEXTMETRICA metrics = {};
-    GetTextMetricsA(dc, &metrics);
-    RECT room = {0, 0, width, 0};
-    DrawTextA(dc, text, -1, &room, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-    SelectObject(dc, old);
-    ReleaseDC(control, dc);
-    const int line = metrics.tmHeight + metrics.tmExternalLeading;
-    const int lines = line > 0 ? (room.bottom - room.top + line - 1) / line : 1;
-    return line * std::max(1, std::min(lines, NoticeMostLines));
+// Why a hide or show left the icon as it was.
+const char* ToggleFailureText(bool hide, bool notAnswering) {
+    if (notAnswering) {
+        return hide ? "通知区域没有响应，现在无法隐藏这个图标，图标的状态没有改变。"
+                    : "通知区域没有响应，现在无法显示这个图标，图标的状态没有改变。";
+    }
+    return hide ? "通知区域拒绝了隐藏这个图标，图标的状态没有改变。"
+                : "通知区域拒绝了显示这个图标，图标的状态没有改变。";
 }
 
 }  // namespace
@@ -66,7 +68,10 @@ CTestQuillmereDlg::~CTestQuillmereDlg() {
     if (scaledFont_) DeleteObject(scaledFont_);
 }
 
-void CTestQuillmereDlg::DoDataExchange() { iconList_.Attach(GetDlgItem(IDC_ICON_LIST)); }
+void CTestQuillmereDlg::DoDataExchange() {
+    iconList_.Attach(GetDlgItem(IDC_ICON_LIST));
+    noticeLine_.Attach(GetDlgItem(IDC_AREA_NOTICE));
+}
 
 BOOL CTestQuillmereDlg::PreTranslateMessage(MSG* msg) {
     // Escape never closes the window; only WM_CLOSE ends it.
@@ -120,8 +125,7 @@ BOOL CTestQuillmereDlg::OnInitDialog() {
     ui::CenterIn(GetSafeHwnd(), ui::StartWorkArea(GetSafeHwnd()));
 
     table.SetStateFilePath(theApp.Settings().stateFile);
-    loadNotice_ = LoadNotice(table.LoadStateFile(), table.StateFilePath());
-    if (!loadNotice_.empty()) UpdateNotice();
+    noticeLine_.SetLoadNotice(LoadNotice(table.LoadStateFile(), table.StateFilePath()));
     // The first refresh also adds the own icon; the rows follow when the
     // shell has answered.
     RefreshNow();
@@ -235,13 +239,10 @@ void CTestQuillmereDlg::OnSize() {
     GetClientRect(GetSafeHwnd(), &client);
     const int margin = ui::ScaleToDpi(ListMargin, dpi_);
     int top = client.top + margin;
-    HWND notice = GetDlgItem(IDC_AREA_NOTICE);
-    // The notice's own style: the dialog may not be visible yet.
-    if (notice && (GetWindowLongA(notice, GWL_STYLE) & WS_VISIBLE)) {
-        // The notice takes the lines its text needs above the list.
-        const int width = client.right - client.left - 2 * margin;
-        const int height = WrappedTextHeight(notice, width);
-        MoveWindow(notice, client.left + margin, top, width, height, TRUE);
+    // The line above the list takes the lines its text needs.
+    const int width = client.right - client.left - 2 * margin;
+    if (const int height = noticeLine_.Height(width)) {
+        MoveWindow(noticeLine_.Window(), client.left + margin, top, width, height, TRUE);
         top += height + margin / 2;
     }
     iconList_.Place(RECT{client.left + margin, top, client.right - margin, client.bottom - margin});
@@ -263,7 +264,7 @@ void CTestQuillmereDlg::OnDpiChanged(UINT dpi, const RECT& suggested) {
     font.lfHeight = MulDiv(font.lfHeight, int(dpi), int(before));
     HFONT scaled = CreateFontIndirectA(&font);
     SendMessageA(iconList_.Window(), WM_SETFONT, reinterpret_cast<WPARAM>(scaled), TRUE);
-    SendMessageA(GetDlgItem(IDC_AREA_NOTICE), WM_SETFONT, reinterpret_cast<WPARAM>(scaled), TRUE);
+    SendMessageA(noticeLine_.Window(), WM_SETFONT, reinterpret_cast<WPARAM>(scaled), TRUE);
     if (scaledFont_) DeleteObject(scaledFont_);
     scaledFont_ = scaled;
 
@@ -282,7 +283,7 @@ void CTestQuillmereDlg::BringToFront() {
 }
 
 void CTestQuillmereDlg::OnTimer() {
-    if (ShellNotAnswering()) ShowAreaNotice(NotificationAreaState::NotAnswering);
+    if (ShellNotAnswering()) ShowAreaState(NotificationAreaState::NotAnswering);
     RefreshNow();
 }
 
@@ -311,7 +312,7 @@ void CTestQuillmereDlg::TakeAreaLook(const NotificationAreaSnapshot& snapshot, D
         outcome.rowsChanged = true;
         windowArea_.ReleaseUnusedImages(table);
     }
-    ShowAreaNotice(outcome.state);
+    ShowAreaState(outcome.state);
     // Where the shell gives only the first tooltip of each icon, the tips
     // column's heading says so.
     if (outcome.state == NotificationAreaState::Read)
@@ -338,42 +339,11 @@ void CTestQuillmereDlg::EndRefresh(DWORD startedAt) {
 }
 
 bool CTestQuillmereDlg::ShellNotAnswering() const {
-    return shownAreaState_ == NotificationAreaState::NotAnswering || shellWorker_.Busy() >= NotAnsweringAfter;
+    return noticeLine_.AreaState() == NotificationAreaState::NotAnswering || shellWorker_.Busy() >= NotAnsweringAfter;
 }
 
-void CTestQuillmereDlg::ShowAreaNotice(NotificationAreaState state) {
-    if (state == shownAreaState_) return;
-    shownAreaState_ = state;
-    UpdateNotice();
-}
-
-void CTestQuillmereDlg::UpdateNotice() {
-    std::string text;
-    switch (shownAreaState_) {
-        case NotificationAreaState::Read: break;
-        case NotificationAreaState::NoShell:
-            text = "找不到任务栏，列表暂时没有更新。";
-            break;
-        case NotificationAreaState::NoToolbar:
-            text = "这个系统的任务栏没有通知区域工具栏（例如 Windows 11），无法列出其他程序的图标。";
-            break;
-        case NotificationAreaState::Unreadable:
-            text = "无法读取通知区域：其中的图标一个也读不出来。";
-            break;
-        case NotificationAreaState::NoLiveOwners:
-            text = "无法读取通知区域：其中的图标读不出所属的程序，或者都属于已经结束的程序。";
-            break;
-        case NotificationAreaState::NotAnswering:
-            text = "通知区域没有响应，列表暂时没有更新。";
-            break;
-    }
-    for (const std::string* part : {&loadNotice_, &saveNotice_}) {
-        if (!part->empty()) text += (text.empty() ? "" : "  ") + *part;
-    }
-    HWND notice = GetDlgItem(IDC_AREA_NOTICE);
-    SetWindowTextA(notice, text.c_str());
-    ShowWindow(notice, text.empty() ? SW_HIDE : SW_SHOW);
-    OnSize();
+void CTestQuillmereDlg::ShowAreaState(NotificationAreaState state) {
+    if (noticeLine_.SetAreaState(state)) OnSize();
 }
 
 void CTestQuillmereDlg::SaveIfChanged() {
@@ -384,14 +354,10 @@ bool CTestQuillmereDlg::SaveNow() {
     const StateFileSave save = table.SaveStateFile();
     // A failed save is said until one succeeds; it is tried again at the
     // next change and at exit.
-    const std::string notice = SaveNotice(save, table.StateFilePath());
+    bool changed = noticeLine_.SetSaveNotice(SaveNotice(save, table.StateFilePath()));
     // The file the load could not keep aside is kept now: the save says so.
-    const bool keptNow = !save.keptAside.empty() && !loadNotice_.empty();
-    if (keptNow) loadNotice_.clear();
-    if (notice != saveNotice_ || keptNow) {
-        saveNotice_ = notice;
-        UpdateNotice();
-    }
+    if (!save.keptAside.empty()) changed = noticeLine_.SetLoadNotice(std::string()) || changed;
+    if (changed) OnSize();
     return save.written;
 }
 
@@ -454,4 +420,119 @@ bool CTestQuillmereDlg::OnSysCommand(WPARAM nID) {
         default:
             return false;
     }
+}
+
+// ---- What the user does to a record ---------------------------------------
+// Hide or show it (a double-click, Enter or the row menu), forget it, move it,
+// open its folder, copy its path. The menu acts on the record its row showed
+// when it opened: refreshes run while it is open and may move or remove it.
+
+void CTestQuillmereDlg::ShowRowMenu(POINT screen, bool fromKeyboard) {
+    const int row = iconList_.RowForMenu(screen, fromKeyboard);
+    const size_t index = iconList_.RecordOfRow(row);
+    const bool onRow = index < table.Count();
+    const uint32_t id = onRow ? table.RunState(index).id : 0;
+    const UINT command = TrackRowMenu(GetSafeHwnd(), screen, onRow,
+                                      onRow ? table.DecideToggle(index) : ToggleAction::Refuse,
+                                      onRow && table[index].bShow != 0,
+                                      onRow ? table.RunState(index).place : IconPlace::Unknown);
+    if (command) RunRowCommand(command, id);
+}
+
+void CTestQuillmereDlg::RunRowCommand(UINT command, uint32_t recordId) {
+    if (command == IDM_REFRESH_NOW) {
+        RefreshNow();
+        return;
+    }
+    const size_t index = table.IndexOfId(recordId);
+    if (index >= table.Count()) return;   // gone while the menu was open
+    switch (command) {
+        case IDM_ROW_TOGGLE:
+            ToggleRecord(index);
+            break;
+        case IDM_ROW_MOVE:
+            MoveRecord(index);
+            break;
+        case IDM_ROW_OPEN_FOLDER:
+            if (!ShowInFolder(table[index].path))
+                AppMessageBox("找不到 " + table[index].path + " 所在的文件夹。", MB_OK | MB_ICONWARNING);
+            break;
+        case IDM_ROW_COPY_PATH:
+            CopyToClipboard(GetSafeHwnd(), table[index].path);
+            break;
+        default:
+            break;
+    }
+}
+
+void CTestQuillmereDlg::MoveRecord(size_t index) {
+    const TrayIconState& state = table[index];
+    const IconPlace target =
+        table.RunState(index).place == IconPlace::Taskbar ? IconPlace::Overflow : IconPlace::Taskbar;
+    auto moved = std::make_shared<bool>(false);
+    std::shared_ptr<NotificationArea> shell = shellArea_;
+    shellWorker_.Post(
+        [moved, shell, target, icon = state](ShellWorker::Clock::duration) { *moved = shell->SetIconPlace(icon, target); },
+        [this, moved] {
+            if (*moved) RefreshNow();
+            else AppMessageBox("无法移动这个图标：系统没有接受。", MB_OK | MB_ICONWARNING);
+        });
+}
+
+void CTestQuillmereDlg::ToggleRecord(size_t index) {
+    // Fresh owners: a program may have come or gone since the last refresh.
+    table.UpdateOwners(windowArea_.OwnersOf({table[index].hWnd}));
+    const TrayIconState& state = table[index];
+    switch (table.DecideToggle(index)) {
+        case ToggleAction::Refuse:
+            AppMessageBox("本程序不对" + state.path + "进程的图标进行操作！", MB_OK | MB_ICONWARNING);
+            return;
+        case ToggleAction::AskToForget: {
+            const std::string question = state.path +
+                                         " 没有在运行，这个被隐藏的图标现在无法显示。\r\n\r\n是否忘记这个图标？";
+            const uint32_t id = table.RunState(index).id;
+            if (MessageBoxA(GetSafeHwnd(), question.c_str(), "提示", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+                return;
+            // Refreshes ran while the question was open: find the record again.
+            const size_t now = table.IndexOfId(id);
+            if (now < table.Count()) table.Remove(now);
+            iconList_.RebuildList();
+            SaveIfChanged();
+            return;
+        }
+        case ToggleAction::Hide:
+        case ToggleAction::Show: {
+            const bool hide = state.bShow != 0;
+            if (toggling_) return;   // one at a time: the shell answers the first in a moment
+            if (ShellNotAnswering()) {
+                // Never queued: a hide or show the shell made much later
+                // would come unasked.
+                AppMessageBox(ToggleFailureText(hide, true), MB_OK | MB_ICONWARNING);
+                return;
+            }
+            toggling_ = true;
+            auto result = std::make_shared<ToggleResult>(ToggleResult::NotAnswering);
+            std::shared_ptr<NotificationArea> shell = shellArea_;
+            const IconCall::Action action = hide ? IconCall::Delete : IconCall::Add;
+            shellWorker_.Post(
+                [result, shell, call = table.IconCallFor(index, action)](ShellWorker::Clock::duration queued) {
+                    // Asked for while the shell was busy with the work before:
+                    // made only if the shell still answers now.
+                    if (queued >= LateToggle || !shell->ShellAnswers(ShellProbeMs)) return;
+                    *result = shell->SetIconVisibility(call) ? ToggleResult::Accepted : ToggleResult::Refused;
+                },
+                [this, result, hide, id = table.RunState(index).id] { FinishToggle(id, hide, *result); });
+            return;
+        }
+    }
+}
+
+void CTestQuillmereDlg::FinishToggle(uint32_t recordId, bool hide, ToggleResult result) {
+    toggling_ = false;
+    const size_t index = table.IndexOfId(recordId);
+    table.CommitToggle(index, result == ToggleResult::Accepted);
+    iconList_.RebuildList();
+    SaveIfChanged();
+    if (result != ToggleResult::Accepted)
+        AppMessageBox(ToggleFailureText(hide, result == ToggleResult::NotAnswering), MB_OK | MB_ICONWARNING);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/icon_list_view.h"
+#include "app/notice_line.h"
 #include "app/own_icon.h"
 #include "platform/ui_dialog.h"
 #include "trayicons/notification_area.h"
@@ -58,16 +59,14 @@ private:
     void EndRefresh(DWORD startedAt);
     // The shell has had work of ours for longer than it takes to answer.
     bool ShellNotAnswering() const;
-    // The line above the list: what is wrong with the notification area, and
-    // what became of the state file.
-    void ShowAreaNotice(NotificationAreaState state);
-    void UpdateNotice();
+    // What is wrong with the notification area, in the line above the list.
+    void ShowAreaState(NotificationAreaState state);
     // Writes the state file when what it holds changed; a failure is said in
     // the line above the list until a save succeeds.
     void SaveIfChanged();
     bool SaveNow();
 
-    // What the user does to a record (row_commands.cpp).
+    // What the user does to a record.
     // Opens the menu for the row at `screen`, or for the selected row when
     // `fromKeyboard`.
     void ShowRowMenu(POINT screen, bool fromKeyboard);
@@ -95,11 +94,7 @@ private:
     bool refreshing_ = false;
     bool toggling_ = false;
 
-    NotificationAreaState shownAreaState_ = NotificationAreaState::Read;
-    // What the line says of the state file, "" when nothing: what the load
-    // found (for the whole run), and what the last save found.
-    std::string loadNotice_;
-    std::string saveNotice_;
+    NoticeLine noticeLine_;
     UINT taskbarCreatedMessage_;
     UINT showWindowMessage_;   // a second start asks the window to come forward
     UINT dpi_ = 96;
