@@ -4,13 +4,13 @@
 #include "app/main_dialog.h"
 
 #include "app/about_dialog.h"
-#include "app/quillmere_app.h"
 #include "app/row_menu.h"
 #include "app/shell_actions.h"
 #include "app/state_file_notices.h"
 #include "app/single_instance.h"
 #include "app/start_at_logon.h"
 #include "app/window_messages.h"
+#include "platform/ui_application.h"
 #include "platform/ui_dpi.h"
 #include "platform/ui_placement.h"
 #include "resources/resource.h"
@@ -54,8 +54,9 @@ const char* ToggleFailureText(bool hide, bool notAnswering) {
 
 }  // namespace
 
-CTestQuillmereDlg::CTestQuillmereDlg()
+CTestQuillmereDlg::CTestQuillmereDlg(const StartSettings& settings)
     : ui::Dialog(IDD_TESTQUILLMERE_DIALOG),
+      settings_(settings),
       hAppIcon(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME))),
       iconList_(table),
       shellArea_(std::make_shared<NotificationArea>()),
@@ -111,7 +112,7 @@ bool CTestQuillmereDlg::OnListKey(const MSG& msg) {
 
 BOOL CTestQuillmereDlg::OnInitDialog() {
     ui::Dialog::OnInitDialog();
-    theApp.SetMainWindow(GetSafeHwnd());
+    ui::SetMainWindow(GetSafeHwnd());
     MarkMainWindow(GetSafeHwnd());
     dpi_ = ui::WindowDpi(GetSafeHwnd());
     ui::TakeOverDialogDpiScaling(GetSafeHwnd());
@@ -124,7 +125,7 @@ BOOL CTestQuillmereDlg::OnInitDialog() {
     ownIcon_.emplace(shellWorker_, GetSafeHwnd(), hAppIcon);
     ui::CenterIn(GetSafeHwnd(), ui::StartWorkArea(GetSafeHwnd()));
 
-    table.SetStateFilePath(theApp.Settings().stateFile);
+    table.SetStateFilePath(settings_.stateFile);
     noticeLine_.SetLoadNotice(LoadNotice(table.LoadStateFile(), table.StateFilePath()));
     // The first refresh also adds the own icon; the rows follow when the
     // shell has answered.
@@ -190,7 +191,7 @@ bool CTestQuillmereDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         case WM_SYSCOMMAND:
             return OnSysCommand(wParam);
         case WM_INITMENUPOPUP:
-            if (HIWORD(lParam)) ShowStartAtLogonCheck(GetSystemMenu(GetSafeHwnd(), FALSE), theApp.Settings());
+            if (HIWORD(lParam)) ShowStartAtLogonCheck(GetSystemMenu(GetSafeHwnd(), FALSE), settings_);
             return false;
         case WM_DESTROY:
             UnmarkMainWindow(GetSafeHwnd());
@@ -308,9 +309,9 @@ void CTestQuillmereDlg::TakeAreaLook(const NotificationAreaSnapshot& snapshot, D
     RefreshOutcome outcome = table.ApplySnapshot(snapshot);
     // The shell made its notification area anew without telling us.
     if (outcome.areaRecreated && ownIcon_) ownIcon_->ShellForgot();
-    if (windowArea_.ChooseImages(table) || outcome.rowsChanged) {
+    if (rowImages_.Choose(table) || outcome.rowsChanged) {
         outcome.rowsChanged = true;
-        windowArea_.ReleaseUnusedImages(table);
+        rowImages_.ReleaseUnused(table);
     }
     ShowAreaState(outcome.state);
     // Where the shell gives only the first tooltip of each icon, the tips
@@ -363,7 +364,7 @@ bool CTestQuillmereDlg::SaveNow() {
 
 void CTestQuillmereDlg::OnClose() {
     // Fresh owners: only a hidden icon that could still be shown is asked about.
-    table.UpdateOwners(windowArea_.OwnersOf(table.OwnerWindows()));
+    table.UpdateOwners(owners_.OwnersOf(table.OwnerWindows()));
     const std::string question = HiddenIconExitQuestion(table);
     if (!question.empty() && MessageBoxA(GetSafeHwnd(), question.c_str(), "提示",
                                          MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
@@ -392,7 +393,7 @@ void CTestQuillmereDlg::AddSystemMenuItems() {
     if (LoadStringA(GetModuleHandleA(nullptr), IDS_ABOUTBOX, text, sizeof text) <= 0 || !text[0]) return;
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
     AddStartAtLogonItem(menu);
-    ShowStartAtLogonCheck(menu, theApp.Settings());
+    ShowStartAtLogonCheck(menu, settings_);
     AppendMenuA(menu, MF_STRING, IDM_ABOUTBOX, text);
 }
 
@@ -404,7 +405,7 @@ bool CTestQuillmereDlg::OnSysCommand(WPARAM nID) {
             return true;
         }
         case IDM_START_AT_LOGON:
-            ToggleStartAtLogon(GetSystemMenu(GetSafeHwnd(), FALSE), theApp.Settings());
+            ToggleStartAtLogon(GetSystemMenu(GetSafeHwnd(), FALSE), settings_);
             return true;
         case SC_MAXIMIZE:
             // Never maximised: the window keeps the size the user gave it by
@@ -455,7 +456,7 @@ void CTestQuillmereDlg::RunRowCommand(UINT command, uint32_t recordId) {
             break;
         case IDM_ROW_OPEN_FOLDER:
             if (!ShowInFolder(table[index].path))
-                AppMessageBox("找不到 " + table[index].path + " 所在的文件夹。", MB_OK | MB_ICONWARNING);
+                ui::AppMessageBox("找不到 " + table[index].path + " 所在的文件夹。", MB_OK | MB_ICONWARNING);
             break;
         case IDM_ROW_COPY_PATH:
             CopyToClipboard(GetSafeHwnd(), table[index].path);
@@ -475,17 +476,17 @@ void CTestQuillmereDlg::MoveRecord(size_t index) {
         [moved, shell, target, icon = state](ShellWorker::Clock::duration) { *moved = shell->SetIconPlace(icon, target); },
         [this, moved] {
             if (*moved) RefreshNow();
-            else AppMessageBox("无法移动这个图标：系统没有接受。", MB_OK | MB_ICONWARNING);
+            else ui::AppMessageBox("无法移动这个图标：系统没有接受。", MB_OK | MB_ICONWARNING);
         });
 }
 
 void CTestQuillmereDlg::ToggleRecord(size_t index) {
     // Fresh owners: a program may have come or gone since the last refresh.
-    table.UpdateOwners(windowArea_.OwnersOf({table[index].hWnd}));
+    table.UpdateOwners(owners_.OwnersOf({table[index].hWnd}));
     const TrayIconState& state = table[index];
     switch (table.DecideToggle(index)) {
         case ToggleAction::Refuse:
-            AppMessageBox("本程序不对" + state.path + "进程的图标进行操作！", MB_OK | MB_ICONWARNING);
+            ui::AppMessageBox("本程序不对" + state.path + "进程的图标进行操作！", MB_OK | MB_ICONWARNING);
             return;
         case ToggleAction::AskToForget: {
             const std::string question = state.path +
@@ -507,7 +508,7 @@ void CTestQuillmereDlg::ToggleRecord(size_t index) {
             if (ShellNotAnswering()) {
                 // Never queued: a hide or show the shell made much later
                 // would come unasked.
-                AppMessageBox(ToggleFailureText(hide, true), MB_OK | MB_ICONWARNING);
+                ui::AppMessageBox(ToggleFailureText(hide, true), MB_OK | MB_ICONWARNING);
                 return;
             }
             toggling_ = true;
@@ -534,5 +535,5 @@ void CTestQuillmereDlg::FinishToggle(uint32_t recordId, bool hide, ToggleResult 
     iconList_.RebuildList();
     SaveIfChanged();
     if (result != ToggleResult::Accepted)
-        AppMessageBox(ToggleFailureText(hide, result == ToggleResult::NotAnswering), MB_OK | MB_ICONWARNING);
+        ui::AppMessageBox(ToggleFailureText(hide, result == ToggleResult::NotAnswering), MB_OK | MB_ICONWARNING);
 }

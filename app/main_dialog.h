@@ -8,8 +8,11 @@
 #include "app/icon_list_view.h"
 #include "app/notice_line.h"
 #include "app/own_icon.h"
+#include "app/start_settings.h"
 #include "platform/ui_dialog.h"
 #include "trayicons/notification_area.h"
+#include "trayicons/row_images.h"
+#include "trayicons/shell_windows.h"
 #include "trayicons/shell_worker.h"
 #include "trayicons/tray_icon_state.h"
 
@@ -19,7 +22,8 @@
 
 class CTestQuillmereDlg : public ui::Dialog {
 public:
-    CTestQuillmereDlg();
+    // `settings`: how this run was started; they outlive the dialog.
+    explicit CTestQuillmereDlg(const StartSettings& settings);
     ~CTestQuillmereDlg() override;
 
 protected:
@@ -80,11 +84,13 @@ private:
     // shell lets the user choose; the next look shows where it went.
     void MoveRecord(size_t index);
 
+    const StartSettings& settings_;
     HICON hAppIcon;
     TrayIconStateTable table;
     IconListView iconList_;
-    // On the window's thread: owners of windows and the images of rows.
-    NotificationArea windowArea_;
+    // On the window's thread: what the rows draw, and whether owners still run.
+    RowImages rowImages_;
+    WindowOwnerLookup owners_;
     // On the shell worker's thread only: reading the notification area and
     // the icon calls, which wait on the shell.
     std::shared_ptr<NotificationArea> shellArea_;

@@ -2,6 +2,7 @@
 
 #include "app/main_dialog.h"
 #include "app/single_instance.h"
+#include "platform/ui_application.h"
 #include "trayicons/notification_area.h"
 #include "trayicons/process_image_path.h"
 #include "trayicons/shell_layout_check.h"
@@ -16,7 +17,8 @@ CTestQuillmereApp::CTestQuillmereApp() {
     if (slash != std::string::npos) name.erase(0, slash + 1);
     const size_t dot = name.rfind('.');
     if (dot != std::string::npos) name.erase(dot);
-    title_ = name;
+    // The caption of the program's message boxes: the executable's base name.
+    ui::SetApplicationTitle(name);
 }
 
 BOOL CTestQuillmereApp::InitInstance() {
@@ -24,7 +26,7 @@ BOOL CTestQuillmereApp::InitInstance() {
     // icon, no state file read or written somewhere the user did not mean.
     std::string problem;
     if (!ReadStartSettings(settings_, problem)) {
-        AppMessageBox(problem, MB_OK | MB_ICONERROR);
+        ui::AppMessageBox(problem, MB_OK | MB_ICONERROR);
         exitCode_ = ExitBadCommandLine;
         return FALSE;
     }
@@ -39,7 +41,7 @@ BOOL CTestQuillmereApp::InitInstance() {
     // A 32-bit build cannot read a 64-bit shell's toolbar: say so rather than
     // show an empty or wrong list, and leave the state file alone.
     if (CheckEdition(sizeof(void*), RunningUnderWow64(), TaskbarHasToolbar()) == EditionCheck::NeedsWideEdition) {
-        AppMessageBox("这是 TestQuillmere 的 32 位版本，无法读取 64 位 Windows 的通知区域。\r\n\r\n"
+        ui::AppMessageBox("这是 TestQuillmere 的 32 位版本，无法读取 64 位 Windows 的通知区域。\r\n\r\n"
                       "请使用 64 位版本（TestQuillmere-x64.exe）。",
                       MB_OK | MB_ICONERROR);
         return FALSE;
@@ -48,19 +50,15 @@ BOOL CTestQuillmereApp::InitInstance() {
     SingleInstance instance;
     if (!instance.IsFirst()) {
         if (!instance.BringRunningCopyForward())
-            AppMessageBox("TestQuillmere 已经在运行，但它的窗口没有响应。", MB_OK | MB_ICONINFORMATION);
+            ui::AppMessageBox("TestQuillmere 已经在运行，但它的窗口没有响应。", MB_OK | MB_ICONINFORMATION);
         exitCode_ = ExitAnotherCopyRuns;
         return FALSE;
     }
 
-    CTestQuillmereDlg dialog;
+    CTestQuillmereDlg dialog(settings_);
     dialog.DoModal(settings_.tray ? ui::Dialog::Start::Hidden : ui::Dialog::Start::Shown);
-    mainWindow_ = nullptr;
+    ui::SetMainWindow(nullptr);
     return FALSE;
-}
-
-int AppMessageBox(const std::string& text, UINT type) {
-    return MessageBoxA(theApp.MainWindow(), text.c_str(), theApp.Title().c_str(), type);
 }
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {

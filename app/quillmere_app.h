@@ -16,30 +16,21 @@ public:
     // Runs the program; FALSE means there is no message loop to enter after it.
     BOOL InitInstance();
 
-    // The caption of the program's message boxes: the executable's base name.
-    const std::string& Title() const { return title_; }
-    HWND MainWindow() const { return mainWindow_; }
     // The process's exit code: ExitBadCommandLine when the command line was
     // refused, ExitAnotherCopyRuns when another copy was running and was
     // brought forward instead, else 0.
     int ExitCode() const { return exitCode_; }
     // The switches and paths this run was started with.
     const StartSettings& Settings() const { return settings_; }
-    void SetMainWindow(HWND hwnd) { mainWindow_ = hwnd; }
 
 private:
     // Names the key the platform would keep profile settings under; nothing is
     // stored there.
     void SetRegistryKey(const char* company) { registryKey_ = company; }
 
-    std::string title_;
     std::string registryKey_;
-    HWND mainWindow_ = nullptr;
     int exitCode_ = 0;
     StartSettings settings_;
 };
 
 extern CTestQuillmereApp theApp;
-
-// A message box owned by the main window with the program's title as caption.
-int AppMessageBox(const std::string& text, UINT type);

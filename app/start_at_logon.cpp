@@ -1,7 +1,7 @@
 #include "app/start_at_logon.h"
 
-#include "app/quillmere_app.h"
 #include "platform/text_services.h"
+#include "platform/ui_application.h"
 #include "resources/resource.h"
 #include "startup/run_key.h"
 #include "startup/run_value.h"
@@ -32,13 +32,13 @@ void ToggleStartAtLogon(HMENU systemMenu, const StartSettings& settings) {
     const std::string key = std::string("HKEY_CURRENT_USER\\") + RunKeyPath;
     if (StartsThisExecutable(settings)) {
         if (const unsigned error = DeleteRunValue())
-            AppMessageBox(FailureText("无法取消登录 Windows 时启动：无法删除注册表项 " + key + " 中的值 " + RunValueName + "。",
+            ui::AppMessageBox(FailureText("无法取消登录 Windows 时启动：无法删除注册表项 " + key + " 中的值 " + RunValueName + "。",
                                       error),
                           MB_OK | MB_ICONWARNING);
     } else if (settings.executable.empty()) {
-        AppMessageBox("无法设置登录 Windows 时启动：本程序的路径含有当前代码页无法表示的字符。", MB_OK | MB_ICONWARNING);
+        ui::AppMessageBox("无法设置登录 Windows 时启动：本程序的路径含有当前代码页无法表示的字符。", MB_OK | MB_ICONWARNING);
     } else if (const unsigned error = WriteRunValue(FormatRunValue(settings.executable, settings.stateFolder))) {
-        AppMessageBox(FailureText("无法设置登录 Windows 时启动：无法写入注册表项 " + key + "。", error),
+        ui::AppMessageBox(FailureText("无法设置登录 Windows 时启动：无法写入注册表项 " + key + "。", error),
                       MB_OK | MB_ICONWARNING);
     }
     // Whatever happened, the mark shows what the key now holds.

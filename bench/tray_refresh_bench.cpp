@@ -125,7 +125,8 @@ int main() {
 
     TrayIconStateTable table;
     NotificationArea area;
-    for (int i = 0; i < 5; ++i) RefreshTable(table, area);  // warm-up: first fallback icons, caches
+    RowImages images;
+    for (int i = 0; i < 5; ++i) RefreshTable(table, area, images);  // warm-up: first fallback icons, caches
     const Counts before = CurrentCounts();
     printf("host buttons %d, records %zu, running processes %zu\n", HostButtonCount(), table.Count(),
            table.RunningPaths().size());
@@ -139,7 +140,7 @@ int main() {
     for (int i = 1; i <= Refreshes; ++i) {
         LARGE_INTEGER start, end;
         QueryPerformanceCounter(&start);
-        RefreshTable(table, area);
+        RefreshTable(table, area, images);
         QueryPerformanceCounter(&end);
         times.push_back(Seconds(start, end));
         if (i % 100 == 0) {

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "trayicons/fallback_icon_cache.h"
 #include "trayicons/icon_settings_reader.h"
+#include "trayicons/row_images.h"
 #include "trayicons/running_processes.h"
 #include "trayicons/shell_toolbar.h"
 #include "trayicons/tray_icon_state.h"
@@ -30,32 +30,21 @@ public:
     // One look: every button, the running executables, and the owners of the
     // icons and of `windows`.
     NotificationAreaSnapshot Read(const std::vector<uint32_t>& windows);
-    // The owners of the live windows among `windows`.
-    WindowOwners OwnersOf(const std::vector<uint32_t>& windows);
     // Whether the shell's taskbar window answers within `ms`: a hung shell
     // would hold an icon call until it wakes, and then make it unasked.
     bool ShellAnswers(unsigned ms) const;
     // The call's NIM_ADD or NIM_DELETE in the owner's name; true when the
     // shell accepted. An icon is added with the owner's handle when it still
-    // works, else with the owner executable's icon, never without one. Where
-    // the last look read the shell's settings, the icon's hidden state is set
-    // or cleared instead.
+    // works, else with the owner executable's icon (RowImages), never without
+    // one. Where the last look read the shell's settings, the icon's hidden
+    // state is set or cleared instead.
     bool SetIconVisibility(const IconCall& call);
     // Moves the icon to the taskbar or the overflow, where the last look read
     // the shell's settings; true when the shell's settings took it.
     bool SetIconPlace(const TrayIconState& icon, IconPlace place);
-    // Chooses what the list draws for records that have no image yet: new
-    // ones, those loaded from the state file, those whose icon changed. True
-    // when it chose any.
-    bool ChooseImages(TrayIconStateTable& table);
-    // Lets go of executable icons that no record uses any more.
-    void ReleaseUnusedImages(const TrayIconStateTable& table);
 
 private:
-    uint32_t ImageFor(uint32_t hIcon, const std::string& path);
-    uint32_t ExecutableIcon(const std::string& path);
-
-    FallbackIconCache executableIcons_;
+    RowImages images_;               // what icons added back are given
     RunningProcesses processes_;
     ShellToolbar toolbar_;           // the notification area's own
     ShellToolbar overflowToolbar_;   // the overflow flyout's
@@ -63,8 +52,9 @@ private:
     bool settingsRead_ = false;      // the last look read the settings
 };
 
-// One refresh: look, apply the rules, make the calls the rules ask for.
-RefreshOutcome RefreshTable(TrayIconStateTable& table, NotificationArea& area);
+// One refresh on one thread: look, apply the rules, make the calls the rules
+// ask for, and choose the images of the records that changed.
+RefreshOutcome RefreshTable(TrayIconStateTable& table, NotificationArea& area, RowImages& images);
 
 // This is a 32-bit process on 64-bit Windows.
 bool RunningUnderWow64();

@@ -147,18 +147,6 @@ bool TaskbarHasToolbar() {
     return area.tray && (area.toolbar || area.overflowToolbar);
 }
 
-WindowOwners NotificationArea::OwnersOf(const std::vector<uint32_t>& windows) {
-    // A fresh look, so that no process id stands for a process gone since the last.
-    std::vector<std::string> running;
-    processes_.List(running);
-    WindowProcesses windowProcesses;
-    WindowOwners owners;
-    for (uint32_t window : windows) {
-        if (const DWORD processId = windowProcesses.Of(window)) owners.emplace(window, processes_.PathOf(processId));
-    }
-    return owners;
-}
-
 bool NotificationArea::SetIconPlace(const TrayIconState& icon, IconPlace place) {
     return settingsRead_ && settings_.SetPlace(icon, place);
 }

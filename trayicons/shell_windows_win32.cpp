@@ -18,3 +18,14 @@ uint32_t WindowProcesses::Of(uint32_t window) {
     ids_.emplace(window, uint32_t(processId));
     return processId;
 }
+
+WindowOwners WindowOwnerLookup::OwnersOf(const std::vector<uint32_t>& windows) {
+    std::vector<std::string> running;
+    processes_.List(running);
+    WindowProcesses windowProcesses;
+    WindowOwners owners;
+    for (uint32_t window : windows) {
+        if (const uint32_t processId = windowProcesses.Of(window)) owners.emplace(window, processes_.PathOf(processId));
+    }
+    return owners;
+}

@@ -31,7 +31,7 @@ protected:
         host.Stop();
     }
 
-    RefreshOutcome Refresh(TrayIconStateTable& table) { return RefreshTable(table, area); }
+    RefreshOutcome Refresh(TrayIconStateTable& table) { return RefreshTable(table, area, images); }
 
     // Writes a key of the test's own, as the shell would for an icon of `path`.
     void WriteKey(const std::wstring& id, const std::wstring& path, DWORD uID) {
@@ -71,6 +71,7 @@ protected:
     std::wstring folder;
     TrayHost host;
     NotificationArea area;
+    RowImages images;
     std::vector<std::wstring> testKeys;
 };
 

@@ -89,7 +89,7 @@ protected:
 
     // One refresh of `table`; true when the notification area was read.
     bool Refresh(TrayIconStateTable& table) {
-        return RefreshTable(table, area).state == NotificationAreaState::Read;
+        return RefreshTable(table, area, images).state == NotificationAreaState::Read;
     }
     // Hides (NIM_DELETE) or shows (NIM_ADD) record `index` in its owner's name.
     bool SetIconVisibility(const TrayIconStateTable& table, size_t index, DWORD message) {
@@ -100,6 +100,7 @@ protected:
     std::wstring folder;
     TrayHost host;
     NotificationArea area;
+    RowImages images;
 };
 
 TEST_F(TrayReaderTest, ReadsOneRecordPerIconWithItsOwner) {
@@ -403,7 +404,7 @@ TEST_F(TrayReaderWithUnreadableRecords, SaysSoAndChangesNothing) {
     kept.path = "C:\\kept.exe";
     kept.bShow = 1;
     table.Append(kept);
-    const RefreshOutcome outcome = RefreshTable(table, area);
+    const RefreshOutcome outcome = RefreshTable(table, area, images);
     EXPECT_EQ(outcome.state, NotificationAreaState::Unreadable);
     EXPECT_EQ(table.Count(), 1u) << "nothing is taken for gone when nothing could be read";
     owner.Close();
