@@ -20,8 +20,6 @@ public:
     // refused, ExitAnotherCopyRuns when another copy was running and was
     // brought forward instead, else 0.
     int ExitCode() const { return exitCode_; }
-    // The switches and paths this run was started with.
-    const StartSettings& Settings() const { return settings_; }
 
 private:
     // Names the key the platform would keep profile settings under; nothing is
@@ -30,7 +28,7 @@ private:
 
     std::string registryKey_;
     int exitCode_ = 0;
-    StartSettings settings_;
+    StartSettings settings_;   // the switches and paths this run was started with
 };
 
 extern CTestQuillmereApp theApp;
