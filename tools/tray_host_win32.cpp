@@ -353,7 +353,13 @@ void WriteState() {
                 PlaceText(icon->promoted), Utf8(icon->tip).c_str());
     }
     fclose(file);
-    MoveFileExW(temporary.c_str(), options.statePath, MOVEFILE_REPLACE_EXISTING);
+    // A test reading the state at this moment holds it open without leave to
+    // replace it; a state not put in place would stay stale until the next
+    // change, so the move is tried again while the reader finishes.
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (MoveFileExW(temporary.c_str(), options.statePath, MOVEFILE_REPLACE_EXISTING)) return;
+        Sleep(5);
+    }
 }
 
 // --settings: what the host shows changed.

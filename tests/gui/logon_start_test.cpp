@@ -149,9 +149,20 @@ protected:
         PostMessageW(window, WM_SYSCOMMAND, SC_KEYMENU, L' ');
         HWND menu = WaitForMenu();
         if (!menu) return std::string();
-        gui::PaintNow(menu);
+        // A menu may still change how it draws an item a moment after it
+        // shows (a highlight coming or going): the picture is taken once two
+        // in a row agree.
         const std::wstring shot = folder + L"\\" + name + L".png";
-        const bool saved = gui::SaveScreenshot(menu, shot);
+        bool saved = false;
+        std::string last;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            gui::PaintNow(menu);
+            saved = gui::SaveScreenshot(menu, shot);
+            const std::string now = traytest::ReadWholeFile(shot);
+            if (saved && attempt > 0 && now == last) break;
+            last = now;
+            Sleep(100);
+        }
         if (wholeScreenToo) gui::SaveScreenshot(nullptr, gui::ScreenshotFolder() + L"\\" + name + L".png");
         PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
         if (!gui::WaitUntilGone(menu, 5000) || !saved) return std::string();
