@@ -1,6 +1,5 @@
-// The main window: its life and messages, the refresh cycle that ties the
-// shell worker, the table and the list together, the saves, the system menu,
-// and what the user does to a record.
+// The main window: its life and messages, what it shows of the manager's
+// reports, the system menu, and what the user does to a record.
 #include "app/main_dialog.h"
 
 #include "app/about_dialog.h"
@@ -15,6 +14,7 @@
 #include "platform/ui_placement.h"
 #include "resources/resource.h"
 #include "trayicons/exit_rule.h"
+#include "trayicons/system_notification_area.h"
 
 #include <algorithm>
 #include <chrono>
@@ -24,9 +24,6 @@ namespace {
 
 constexpr UINT_PTR RefreshTimer = 1;
 constexpr UINT RefreshPeriodMs = 1000;
-// Work the shell has had for this long without answering means it is hung
-// (or very busy): the line above the list says so, and hide and show wait.
-constexpr auto NotAnsweringAfter = std::chrono::milliseconds(2500);
 // Lengths at 96 DPI.
 constexpr int ListMargin = 10;
 constexpr int MinimumWidth = 360;
@@ -35,12 +32,6 @@ constexpr int MinimumHeight = 240;
 #ifndef WM_DPICHANGED
 #define WM_DPICHANGED 0x02E0
 #endif
-
-// A hide or show that waited this long behind other work for the shell is not
-// made: the shell was not answering when the user asked.
-constexpr auto LateToggle = std::chrono::milliseconds(1000);
-// How long the shell gets to show that it answers before a hide or show.
-constexpr unsigned ShellProbeMs = 1000;
 
 // Why a hide or show left the icon as it was.
 const char* ToggleFailureText(bool hide, bool notAnswering) {
@@ -58,10 +49,11 @@ CTestQuillmereDlg::CTestQuillmereDlg(const StartSettings& settings)
     : ui::Dialog(IDD_TESTQUILLMERE_DIALOG),
       settings_(settings),
       hAppIcon(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME))),
-      iconList_(table),
-      shellArea_(std::make_shared<NotificationArea>()),
       // From the worker's thread: only a posted message reaches the window's.
-      shellWorker_([this] { PostMessageA(GetSafeHwnd(), ShellWorkDoneMessage, 0, 0); }),
+      manager_(std::make_shared<SystemNotificationArea>(), *this,
+               [this] { PostMessageA(GetSafeHwnd(), ShellWorkDoneMessage, 0, 0); }),
+      table(manager_.Table()),
+      iconList_(table),
       taskbarCreatedMessage_(RegisterWindowMessageA("TaskbarCreated")),
       showWindowMessage_(ShowMainWindowMessage()) {}
 
@@ -122,11 +114,10 @@ BOOL CTestQuillmereDlg::OnInitDialog() {
     SendMessageA(GetSafeHwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(hAppIcon));
 
     iconList_.Create(dpi_);
-    ownIcon_.emplace(shellWorker_, GetSafeHwnd(), hAppIcon);
+    ownIcon_.emplace(manager_.Worker(), GetSafeHwnd(), hAppIcon);
     ui::CenterIn(GetSafeHwnd(), ui::StartWorkArea(GetSafeHwnd()));
 
-    table.SetStateFilePath(settings_.stateFile);
-    noticeLine_.SetLoadNotice(LoadNotice(table.LoadStateFile(), table.StateFilePath()));
+    noticeLine_.SetLoadNotice(LoadNotice(manager_.Load(settings_.stateFile), table.StateFilePath()));
     // The first refresh also adds the own icon; the rows follow when the
     // shell has answered.
     RefreshNow();
@@ -180,7 +171,7 @@ bool CTestQuillmereDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
             OnTimer();
             return true;
         case ShellWorkDoneMessage:
-            shellWorker_.RunFinished();
+            manager_.RunFinished();
             return true;
         case RefreshFinishedMessage:
             return true;
@@ -206,8 +197,7 @@ bool CTestQuillmereDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
                 // A new notification area knows nothing of our icon; without
                 // it a window hidden by minimising could never come back.
                 if (ownIcon_) ownIcon_->ShellForgot();
-                table.NoteShellRestarted();
-                RefreshNow();
+                manager_.ShellRestarted(DWORD(GetMessageTime()));
                 return true;
             }
             if (message == showWindowMessage_ && message != 0) {
@@ -283,99 +273,74 @@ void CTestQuillmereDlg::BringToFront() {
     SetForegroundWindow(GetLastActivePopup(hwnd));
 }
 
-void CTestQuillmereDlg::OnTimer() {
-    if (ShellNotAnswering()) ShowAreaState(NotificationAreaState::NotAnswering);
-    RefreshNow();
-}
+void CTestQuillmereDlg::OnTimer() { manager_.Tick(DWORD(GetMessageTime())); }
 
-void CTestQuillmereDlg::RefreshNow() {
-    if (refreshing_) return;   // the look in flight will show the same
-    refreshing_ = true;
-    // What started it, for whoever watches the refreshes finish.
-    const DWORD startedAt = DWORD(GetMessageTime());
+// What started a refresh comes back with RefreshFinished, for whoever watches
+// the refreshes finish.
+void CTestQuillmereDlg::RefreshNow() { manager_.Refresh(DWORD(GetMessageTime())); }
+
+void CTestQuillmereDlg::LookStarting() {
     // Until the shell takes the own icon, every look asks again first: at
     // log-on the shell may not be up yet.
     if (ownIcon_) ownIcon_->Show();
-    auto snapshot = std::make_shared<NotificationAreaSnapshot>();
-    std::shared_ptr<NotificationArea> shell = shellArea_;
-    shellWorker_.Post(
-        [snapshot, shell, windows = table.OwnerWindows()](ShellWorker::Clock::duration) {
-            *snapshot = shell->Read(windows);
-        },
-        [this, snapshot, startedAt] { TakeAreaLook(*snapshot, startedAt); });
 }
 
-void CTestQuillmereDlg::TakeAreaLook(const NotificationAreaSnapshot& snapshot, DWORD startedAt) {
-    RefreshOutcome outcome = table.ApplySnapshot(snapshot);
-    // The shell made its notification area anew without telling us.
-    if (outcome.areaRecreated && ownIcon_) ownIcon_->ShellForgot();
-    if (rowImages_.Choose(table) || outcome.rowsChanged) {
-        outcome.rowsChanged = true;
-        rowImages_.ReleaseUnused(table);
-    }
+void CTestQuillmereDlg::LookTaken(const RefreshOutcome& outcome, bool tooltipsCurrent) {
     ShowAreaState(outcome.state);
     // Where the shell gives only the first tooltip of each icon, the tips
     // column's heading says so.
     if (outcome.state == NotificationAreaState::Read)
-        iconList_.SetTipsHeadingTip(snapshot.tooltipsCurrent
+        iconList_.SetTipsHeadingTip(tooltipsCurrent
                                         ? std::string()
                                         : "这个系统只提供每个图标最初的提示信息，不是当前的提示信息。");
     iconList_.RebuildList();
-    SaveIfChanged();
-    if (outcome.calls.empty()) {
-        EndRefresh(startedAt);
-        return;
-    }
-    std::shared_ptr<NotificationArea> shell = shellArea_;
-    shellWorker_.Post(
-        [shell, calls = std::move(outcome.calls)](ShellWorker::Clock::duration) {
-            for (const IconCall& call : calls) shell->SetIconVisibility(call);
-        },
-        [this, startedAt] { EndRefresh(startedAt); });
 }
 
-void CTestQuillmereDlg::EndRefresh(DWORD startedAt) {
-    refreshing_ = false;
+void CTestQuillmereDlg::ShellNotAnswering() { ShowAreaState(NotificationAreaState::NotAnswering); }
+
+void CTestQuillmereDlg::AreaRecreated() {
+    // A new notification area knows nothing of our icon; without it a window
+    // hidden by minimising could never come back.
+    if (ownIcon_) ownIcon_->ShellForgot();
+}
+
+void CTestQuillmereDlg::RowsChanged() { iconList_.RebuildList(); }
+
+void CTestQuillmereDlg::RefreshFinished(uint32_t startedAt) {
     PostMessageA(GetSafeHwnd(), RefreshFinishedMessage, startedAt, 0);
-}
-
-bool CTestQuillmereDlg::ShellNotAnswering() const {
-    return noticeLine_.AreaState() == NotificationAreaState::NotAnswering || shellWorker_.Busy() >= NotAnsweringAfter;
 }
 
 void CTestQuillmereDlg::ShowAreaState(NotificationAreaState state) {
     if (noticeLine_.SetAreaState(state)) OnSize();
 }
 
-void CTestQuillmereDlg::SaveIfChanged() {
-    if (table.TakeUnsavedChange()) SaveNow();
-}
-
-bool CTestQuillmereDlg::SaveNow() {
-    const StateFileSave save = table.SaveStateFile();
-    // A failed save is said until one succeeds; it is tried again at the
-    // next change and at exit.
+void CTestQuillmereDlg::Saved(const StateFileSave& save) {
     bool changed = noticeLine_.SetSaveNotice(SaveNotice(save, table.StateFilePath()));
     // The file the load could not keep aside is kept now: the save says so.
     if (!save.keptAside.empty()) changed = noticeLine_.SetLoadNotice(std::string()) || changed;
     if (changed) OnSize();
-    return save.written;
 }
 
+void CTestQuillmereDlg::ToggleFailed(bool hide, bool notAnswering) {
+    ui::AppMessageBox(ToggleFailureText(hide, notAnswering), MB_OK | MB_ICONWARNING);
+}
+
+void CTestQuillmereDlg::MoveRefused() { ui::AppMessageBox("无法移动这个图标：系统没有接受。", MB_OK | MB_ICONWARNING); }
+
 void CTestQuillmereDlg::OnClose() {
-    // Fresh owners: only a hidden icon that could still be shown is asked about.
-    table.UpdateOwners(owners_.OwnersOf(table.OwnerWindows()));
-    const std::string question = HiddenIconExitQuestion(table);
+    // Waits for a hide or show on its way, so that both questions and the
+    // save see what the shell did.
+    const std::string question = manager_.ExitQuestion();
     if (!question.empty() && MessageBoxA(GetSafeHwnd(), question.c_str(), "提示",
                                          MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;
-    if (!SaveNow() && MessageBoxA(GetSafeHwnd(), FailedSaveExitQuestion(table.StateFilePath()).c_str(), "提示",
-                                  MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+    if (!manager_.SaveNow() && MessageBoxA(GetSafeHwnd(), FailedSaveExitQuestion(table.StateFilePath()).c_str(), "提示",
+                                           MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
         return;
 
     // The own icon goes with the window; a shell that does not answer is
     // not waited for, it drops the icon of a window that no longer exists.
-    if (ShellNotAnswering()) ownIcon_->LeaveToShell();
+    if (manager_.ShellNotAnswering()) ownIcon_->LeaveToShell();
     ownIcon_.reset();
     OnCancel();
 }
@@ -383,7 +348,7 @@ void CTestQuillmereDlg::OnClose() {
 void CTestQuillmereDlg::OnEndSession(bool ending) {
     // Logging off or shutting down skips WM_CLOSE: save the records now, or the
     // hidden icons could never be shown again.
-    if (ending) SaveNow();
+    if (ending) manager_.SaveNow();
 }
 
 void CTestQuillmereDlg::AddSystemMenuItems() {
@@ -452,7 +417,7 @@ void CTestQuillmereDlg::RunRowCommand(UINT command, uint32_t recordId) {
             ToggleRecord(index);
             break;
         case IDM_ROW_MOVE:
-            MoveRecord(index);
+            manager_.Move(recordId);
             break;
         case IDM_ROW_OPEN_FOLDER:
             if (!ShowInFolder(table[index].path))
@@ -466,74 +431,28 @@ void CTestQuillmereDlg::RunRowCommand(UINT command, uint32_t recordId) {
     }
 }
 
-void CTestQuillmereDlg::MoveRecord(size_t index) {
-    const TrayIconState& state = table[index];
-    const IconPlace target =
-        table.RunState(index).place == IconPlace::Taskbar ? IconPlace::Overflow : IconPlace::Taskbar;
-    auto moved = std::make_shared<bool>(false);
-    std::shared_ptr<NotificationArea> shell = shellArea_;
-    shellWorker_.Post(
-        [moved, shell, target, icon = state](ShellWorker::Clock::duration) { *moved = shell->SetIconPlace(icon, target); },
-        [this, moved] {
-            if (*moved) RefreshNow();
-            else ui::AppMessageBox("无法移动这个图标：系统没有接受。", MB_OK | MB_ICONWARNING);
-        });
-}
-
 void CTestQuillmereDlg::ToggleRecord(size_t index) {
-    // Fresh owners: a program may have come or gone since the last refresh.
-    table.UpdateOwners(owners_.OwnersOf({table[index].hWnd}));
     const TrayIconState& state = table[index];
-    switch (table.DecideToggle(index)) {
-        case ToggleAction::Refuse:
-            ui::AppMessageBox("本程序不对" + state.path + "进程的图标进行操作！", MB_OK | MB_ICONWARNING);
+    const uint32_t id = table.RunState(index).id;
+    const bool hide = state.bShow != 0;
+    switch (manager_.Toggle(id)) {
+        case IconManager::ToggleStart::Refused:
+            ui::AppMessageBox("本程序不对" + table[index].path + "进程的图标进行操作！", MB_OK | MB_ICONWARNING);
             return;
-        case ToggleAction::AskToForget: {
-            const std::string question = state.path +
+        case IconManager::ToggleStart::AskToForget: {
+            const std::string question = table[index].path +
                                          " 没有在运行，这个被隐藏的图标现在无法显示。\r\n\r\n是否忘记这个图标？";
-            const uint32_t id = table.RunState(index).id;
-            if (MessageBoxA(GetSafeHwnd(), question.c_str(), "提示", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
-                return;
-            // Refreshes ran while the question was open: find the record again.
-            const size_t now = table.IndexOfId(id);
-            if (now < table.Count()) table.Remove(now);
-            iconList_.RebuildList();
-            SaveIfChanged();
+            // Refreshes run while the question is open: the record is found again by id.
+            if (MessageBoxA(GetSafeHwnd(), question.c_str(), "提示", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES)
+                manager_.Forget(id);
             return;
         }
-        case ToggleAction::Hide:
-        case ToggleAction::Show: {
-            const bool hide = state.bShow != 0;
-            if (toggling_) return;   // one at a time: the shell answers the first in a moment
-            if (ShellNotAnswering()) {
-                // Never queued: a hide or show the shell made much later
-                // would come unasked.
-                ui::AppMessageBox(ToggleFailureText(hide, true), MB_OK | MB_ICONWARNING);
-                return;
-            }
-            toggling_ = true;
-            auto result = std::make_shared<ToggleResult>(ToggleResult::NotAnswering);
-            std::shared_ptr<NotificationArea> shell = shellArea_;
-            const IconCall::Action action = hide ? IconCall::Delete : IconCall::Add;
-            shellWorker_.Post(
-                [result, shell, call = table.IconCallFor(index, action)](ShellWorker::Clock::duration queued) {
-                    // Asked for while the shell was busy with the work before:
-                    // made only if the shell still answers now.
-                    if (queued >= LateToggle || !shell->ShellAnswers(ShellProbeMs)) return;
-                    *result = shell->SetIconVisibility(call) ? ToggleResult::Accepted : ToggleResult::Refused;
-                },
-                [this, result, hide, id = table.RunState(index).id] { FinishToggle(id, hide, *result); });
+        case IconManager::ToggleStart::NotAnswering:
+            ui::AppMessageBox(ToggleFailureText(hide, true), MB_OK | MB_ICONWARNING);
             return;
-        }
+        case IconManager::ToggleStart::Gone:
+        case IconManager::ToggleStart::Busy:
+        case IconManager::ToggleStart::Started:
+            return;
     }
-}
-
-void CTestQuillmereDlg::FinishToggle(uint32_t recordId, bool hide, ToggleResult result) {
-    toggling_ = false;
-    const size_t index = table.IndexOfId(recordId);
-    table.CommitToggle(index, result == ToggleResult::Accepted);
-    iconList_.RebuildList();
-    SaveIfChanged();
-    if (result != ToggleResult::Accepted)
-        ui::AppMessageBox(ToggleFailureText(hide, result == ToggleResult::NotAnswering), MB_OK | MB_ICONWARNING);
 }

@@ -1,8 +1,9 @@
 // The main window: one modal dialog holding the list of notification-area
-// icons, refreshed once a second from the live notification area. It wires
-// the parts together: the table of records, the list that shows them, the
-// shell worker that reads the notification area and makes the icon calls,
-// the own icon, the state file's saves and the line above the list.
+// icons, refreshed once a second from the live notification area. It is the
+// window's side of the work: it forwards the timer, the user's commands and
+// the shell worker's answers to the icon manager, which keeps the table and
+// decides what happens when, and shows what the manager reports in the list,
+// the own icon, the line above the list and message boxes.
 #pragma once
 
 #include "app/icon_list_view.h"
@@ -10,17 +11,13 @@
 #include "app/own_icon.h"
 #include "app/start_settings.h"
 #include "platform/ui_dialog.h"
-#include "trayicons/notification_area.h"
-#include "trayicons/row_images.h"
-#include "trayicons/shell_windows.h"
-#include "trayicons/shell_worker.h"
-#include "trayicons/tray_icon_state.h"
+#include "trayicons/icon_manager.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 
-class CTestQuillmereDlg : public ui::Dialog {
+class CTestQuillmereDlg : public ui::Dialog, private IconManagerView {
 public:
     // `settings`: how this run was started; they outlive the dialog.
     explicit CTestQuillmereDlg(const StartSettings& settings);
@@ -55,50 +52,39 @@ private:
     void AddSystemMenuItems();
     bool OnSysCommand(WPARAM nID);
 
-    // One refresh cycle: the shell worker reads the notification area, then
-    // the table takes the snapshot, the icon calls its rules ask for go back
-    // to the worker, and the rows follow. At most one is in flight.
+    // A refresh now, for what happened at the message's time.
     void RefreshNow();
-    void TakeAreaLook(const NotificationAreaSnapshot& snapshot, DWORD startedAt);
-    void EndRefresh(DWORD startedAt);
-    // The shell has had work of ours for longer than it takes to answer.
-    bool ShellNotAnswering() const;
     // What is wrong with the notification area, in the line above the list.
     void ShowAreaState(NotificationAreaState state);
-    // Writes the state file when what it holds changed; a failure is said in
-    // the line above the list until a save succeeds.
-    void SaveIfChanged();
-    bool SaveNow();
+
+    // What the manager reports.
+    void LookStarting() override;
+    void LookTaken(const RefreshOutcome& outcome, bool tooltipsCurrent) override;
+    void ShellNotAnswering() override;
+    void AreaRecreated() override;
+    void RowsChanged() override;
+    // A failed save is said in the line above the list until one succeeds.
+    void Saved(const StateFileSave& save) override;
+    void ToggleFailed(bool hide, bool notAnswering) override;
+    void MoveRefused() override;
+    void RefreshFinished(uint32_t startedAt) override;
 
     // What the user does to a record.
     // Opens the menu for the row at `screen`, or for the selected row when
     // `fromKeyboard`.
     void ShowRowMenu(POINT screen, bool fromKeyboard);
     void RunRowCommand(UINT command, uint32_t recordId);
-    // Hides or shows the icon of record `index`, as the shell allows; the
-    // shell's answer comes back to FinishToggle.
+    // Hides or shows the icon of record `index`, as the shell allows, and
+    // says what the manager could not do.
     void ToggleRecord(size_t index);
-    enum class ToggleResult { Accepted, Refused, NotAnswering };
-    void FinishToggle(uint32_t recordId, bool hide, ToggleResult result);
-    // Moves the record's icon between the taskbar and the overflow, where the
-    // shell lets the user choose; the next look shows where it went.
-    void MoveRecord(size_t index);
 
     const StartSettings& settings_;
     HICON hAppIcon;
-    TrayIconStateTable table;
+    IconManager manager_;
+    const TrayIconStateTable& table;   // the manager's, which the list shows
     IconListView iconList_;
-    // On the window's thread: what the rows draw, and whether owners still run.
-    RowImages rowImages_;
-    WindowOwnerLookup owners_;
-    // On the shell worker's thread only: reading the notification area and
-    // the icon calls, which wait on the shell.
-    std::shared_ptr<NotificationArea> shellArea_;
-    ShellWorker shellWorker_;
-    // Made with the window, gone with it: it needs the worker.
+    // Made with the window, gone with it, before the manager: it needs the worker.
     std::optional<OwnNotifyIcon> ownIcon_;
-    bool refreshing_ = false;
-    bool toggling_ = false;
 
     NoticeLine noticeLine_;
     UINT taskbarCreatedMessage_;

@@ -20,7 +20,7 @@ void FallbackIconCache::Add(const std::string& path, uint32_t icon) {
     if (icon != 0) icons_.emplace(path, icon);
 }
 
-void FallbackIconCache::ReleaseUnused(const TrayIconStateTable& table) {
+void FallbackIconCache::ReleaseUnused(const TrayIconStateTable& table, const std::set<std::string>& keep) {
     if (icons_.empty()) return;
     std::unordered_set<uint32_t> inUse;
     for (size_t i = 0; i < table.Count(); ++i) {
@@ -28,7 +28,7 @@ void FallbackIconCache::ReleaseUnused(const TrayIconStateTable& table) {
         inUse.insert(table.RunState(i).image);
     }
     for (auto it = icons_.begin(); it != icons_.end();) {
-        if (inUse.count(it->second)) {
+        if (inUse.count(it->second) || keep.count(it->first)) {
             ++it;
             continue;
         }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 
 class TrayIconStateTable;
@@ -26,8 +27,9 @@ public:
     uint32_t Find(const std::string& path) const;
     // Keeps `icon` as the icon of `path` (a nonzero icon, none cached yet).
     void Add(const std::string& path, uint32_t icon);
-    // Frees every cached icon that no record holds as its hIcon or image.
-    void ReleaseUnused(const TrayIconStateTable& table);
+    // Frees every cached icon that no record holds as its hIcon or image,
+    // but those of the paths in `keep`.
+    void ReleaseUnused(const TrayIconStateTable& table, const std::set<std::string>& keep = {});
     size_t Count() const { return icons_.size(); }
 
 private:

@@ -10,7 +10,7 @@
 
 #include "platform/text_services.h"
 #include "trayicons/executable_path_prefix.h"
-#include "trayicons/notification_area.h"
+#include "trayicons/system_notification_area.h"
 #include "trayicons/png_icon.h"
 
 namespace {

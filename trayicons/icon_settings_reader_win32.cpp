@@ -112,7 +112,7 @@ IconSettingsReader::Result IconSettingsReader::Read(uint32_t tray, RunningProces
         icon.uID = entry.identity.uID;
         icon.image = entry.image;
         icon.place = entry.place;
-        icon.keptHidden = owners_.KeptHidden(entry.id);
+        icon.likelyStillHidden = owners_.LikelyStillHidden(entry.id);
         snapshot.windowOwners.emplace(found.window, icon.path);
         snapshot.icons.push_back(std::move(icon));
     }

@@ -1,63 +1,45 @@
-// The shell's notification area, seen from outside: the adapter between the
-// platform and the table's rules. It reads every toolbar button of the
-// notification area (and of its overflow area) into a snapshot, or, where the
-// taskbar has no such toolbar, the shell's icon settings (icon_settings_reader.h);
-// lists the running executables, looks at owner windows, and makes the icon
-// calls in owners' names. Nothing else touches the platform's side of icons.
+// The shell's notification area as the model sees it: what a look found, the
+// hides and shows made in owners' names, and the few questions the window's
+// thread asks of the platform. The program's implementation talks to the
+// real shell (system_notification_area.h); the native tests give a made-up
+// one, so that the protocol that drives it (icon_manager.h) is tested where
+// it runs.
 //
-// It runs once a second all day, so a look at an unchanged notification area
-// must cost next to nothing: it keeps a buffer in the shell and the paths of
-// processes from one look to the next, and reads what may have changed, the
-// buttons, records and tooltips, in as few calls as the buttons allow.
+// The calls of the first group wait on the shell, which may answer late or
+// never: they run on the shell worker's thread only. Those of the second
+// group are quick and run on the window's thread.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "trayicons/icon_settings_reader.h"
-#include "trayicons/row_images.h"
-#include "trayicons/running_processes.h"
-#include "trayicons/shell_toolbar.h"
+#include "trayicons/notification_area_snapshot.h"
 #include "trayicons/tray_icon_state.h"
 
 class NotificationArea {
 public:
-    NotificationArea();
-    ~NotificationArea();
-    NotificationArea(const NotificationArea&) = delete;
-    NotificationArea& operator=(const NotificationArea&) = delete;
+    virtual ~NotificationArea() = default;
 
-    // One look: every button, the running executables, and the owners of the
+    // ---- On the shell worker's thread ----------------------------------------
+    // One look: every icon, the running executables, and the owners of the
     // icons and of `windows`.
-    NotificationAreaSnapshot Read(const std::vector<uint32_t>& windows);
-    // Whether the shell's taskbar window answers within `ms`: a hung shell
-    // would hold an icon call until it wakes, and then make it unasked.
-    bool ShellAnswers(unsigned ms) const;
-    // The call's NIM_ADD or NIM_DELETE in the owner's name; true when the
-    // shell accepted. An icon is added with the owner's handle when it still
-    // works, else with the owner executable's icon (RowImages), never without
-    // one. Where the last look read the shell's settings, the icon's hidden
-    // state is set or cleared instead.
-    bool SetIconVisibility(const IconCall& call);
-    // Moves the icon to the taskbar or the overflow, where the last look read
-    // the shell's settings; true when the shell's settings took it.
-    bool SetIconPlace(const TrayIconState& icon, IconPlace place);
+    virtual NotificationAreaSnapshot Read(const std::vector<uint32_t>& windows) = 0;
+    // Whether the shell answers within `ms`: a hung shell would hold an icon
+    // call until it wakes, and then make it unasked.
+    virtual bool ShellAnswers(unsigned ms) = 0;
+    // Hides or shows the call's icon in its owner's name; true when the
+    // shell accepted.
+    virtual bool MakeCall(const IconCall& call) = 0;
+    // Moves the icon to the taskbar or the overflow, where the shell lets the
+    // user choose; true when the shell took it.
+    virtual bool SetIconPlace(const TrayIconState& icon, IconPlace place) = 0;
 
-private:
-    RowImages images_;               // what icons added back are given
-    RunningProcesses processes_;
-    ShellToolbar toolbar_;           // the notification area's own
-    ShellToolbar overflowToolbar_;   // the overflow flyout's
-    IconSettingsReader settings_;    // where the taskbar has no toolbar
-    bool settingsRead_ = false;      // the last look read the settings
+    // ---- On the window's thread -----------------------------------------------
+    // The owners of the live windows among `windows`, looked at now.
+    virtual WindowOwners OwnersOf(const std::vector<uint32_t>& windows) = 0;
+    // Chooses what the list draws for records that have no image yet; true
+    // when it chose any.
+    virtual bool ChooseImages(TrayIconStateTable& table) = 0;
+    // Lets go of images that no record uses any more.
+    virtual void ReleaseUnusedImages(const TrayIconStateTable& table) = 0;
 };
-
-// One refresh on one thread: look, apply the rules, make the calls the rules
-// ask for, and choose the images of the records that changed.
-RefreshOutcome RefreshTable(TrayIconStateTable& table, NotificationArea& area, RowImages& images);
-
-// This is a 32-bit process on 64-bit Windows.
-bool RunningUnderWow64();
-// The taskbar has a notification-area toolbar (Windows 7 to 10), the one the
-// toolbar reader reads; Windows 11's has none.
-bool TaskbarHasToolbar();

@@ -1,7 +1,7 @@
 // Reading the notification area into a snapshot: the shell's toolbars are
 // walked from outside, each button and the shell's record of its icon are read
 // out of the shell's memory, and each owner window is looked up once a look.
-#include "trayicons/notification_area.h"
+#include "trayicons/system_notification_area.h"
 
 #include <windows.h>
 
@@ -86,7 +86,7 @@ bool ReadToolbar(ShellToolbar& reader, HWND toolbar, RunningProcesses& processes
 
 }  // namespace
 
-NotificationAreaSnapshot NotificationArea::Read(const std::vector<uint32_t>& windows) {
+NotificationAreaSnapshot SystemNotificationArea::Read(const std::vector<uint32_t>& windows) {
     NotificationAreaSnapshot snapshot;
     snapshot.processesListed = processes_.List(snapshot.runningPaths);
 
@@ -147,10 +147,10 @@ bool TaskbarHasToolbar() {
     return area.tray && (area.toolbar || area.overflowToolbar);
 }
 
-bool NotificationArea::SetIconPlace(const TrayIconState& icon, IconPlace place) {
+bool SystemNotificationArea::SetIconPlace(const TrayIconState& icon, IconPlace place) {
     return settingsRead_ && settings_.SetPlace(icon, place);
 }
 
-bool NotificationArea::ShellAnswers(unsigned ms) const {
+bool SystemNotificationArea::ShellAnswers(unsigned ms) {
     return TaskbarAnswers(NarrowHandle(FindWindowA("Shell_TrayWnd", nullptr)), ms);
 }

@@ -28,9 +28,11 @@ struct NotificationAreaIcon {
     // known (0: none; the owner's executable then stands in).
     uint32_t image = 0;
     IconPlace place = IconPlace::Unknown;
-    // The shell holds the icon but draws it nowhere: it is hidden, and has
-    // stayed so since a hide of ours (only a shell that keeps hidden icons).
-    bool keptHidden = false;
+    // A guess, not something the shell reports: a hide of ours was accepted
+    // within the last few looks and the icon has stayed at its window, so the
+    // shell most likely still keeps it hidden (only a shell that keeps hidden
+    // icons; it tells no one whether an icon is hidden).
+    bool likelyStillHidden = false;
 };
 
 enum class NotificationAreaState {

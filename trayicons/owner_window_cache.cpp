@@ -84,7 +84,7 @@ void OwnerWindowCache::NoteHidden(uint64_t id, bool hidden) {
     found->second.hiddenAt = look_;
 }
 
-bool OwnerWindowCache::KeptHidden(uint64_t id) const {
+bool OwnerWindowCache::LikelyStillHidden(uint64_t id) const {
     const auto found = entries_.find(id);
     return found != entries_.end() && found->second.hidden && look_ - found->second.hiddenAt < HiddenMarkLooks;
 }

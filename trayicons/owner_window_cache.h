@@ -50,8 +50,10 @@ public:
     uint32_t WindowOf(uint64_t id) const;
     // A hide (or show) of icon `id` that the shell accepted.
     void NoteHidden(uint64_t id, bool hidden);
-    // The shell keeps icon `id` hidden, as far as this cache knows.
-    bool KeptHidden(uint64_t id) const;
+    // A hide of icon `id` was accepted less than HiddenMarkLooks looks ago and
+    // the icon has stayed at its window: a guess that the shell still keeps
+    // it hidden, since it does not say.
+    bool LikelyStillHidden(uint64_t id) const;
 
 private:
     struct Tried {

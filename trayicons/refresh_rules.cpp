@@ -74,6 +74,14 @@ void TrayIconStateTable::UpdateOwners(const WindowOwners& owners) {
     for (size_t i = 0; i < states.size(); ++i) runStates_[i].ownerAlive = OwnerLives(states[i], owners, lower);
 }
 
+void TrayIconStateTable::UpdateOwnersOf(const std::vector<uint32_t>& asked, const WindowOwners& owners) {
+    LowerPaths lower;
+    const std::unordered_set<uint32_t> windows(asked.begin(), asked.end());
+    for (size_t i = 0; i < states.size(); ++i) {
+        if (windows.count(states[i].hWnd)) runStates_[i].ownerAlive = OwnerLives(states[i], owners, lower);
+    }
+}
+
 std::vector<uint32_t> TrayIconStateTable::OwnerWindows() const {
     std::unordered_set<uint32_t> seen;
     std::vector<uint32_t> windows;
@@ -133,7 +141,7 @@ RefreshOutcome TrayIconStateTable::ApplySnapshot(const NotificationAreaSnapshot&
             // Hidden stays hidden: an owner that added its icon again loses it
             // again. A shell that keeps hidden icons still holds it: only one it
             // shows is hidden again.
-            if (state.bShow == 0 && !icon.keptHidden) outcome.calls.push_back(IconCallFor(i, IconCall::Delete));
+            if (state.bShow == 0 && !icon.likelyStillHidden) outcome.calls.push_back(IconCallFor(i, IconCall::Hide));
             break;
         }
     }
@@ -170,7 +178,7 @@ RefreshOutcome TrayIconStateTable::ApplySnapshot(const NotificationAreaSnapshot&
             ++run.revision;
             run.ownerAlive = true;
             present[heir] = true;
-            if (!icon.keptHidden) outcome.calls.push_back(IconCallFor(heir, IconCall::Delete));
+            if (!icon.likelyStillHidden) outcome.calls.push_back(IconCallFor(heir, IconCall::Hide));
             outcome.rowsChanged = true;
             unsavedChange_ = true;   // the record now names the new window
             continue;
@@ -203,7 +211,7 @@ RefreshOutcome TrayIconStateTable::ApplySnapshot(const NotificationAreaSnapshot&
         if (!inGrace && snapshot.callbacksKnown) {
             for (size_t i = 0; i < states.size(); ++i) {
                 if (states[i].bShow != 0 && !present[i] && runStates_[i].ownerAlive) {
-                    outcome.calls.push_back(IconCallFor(i, IconCall::Add));
+                    outcome.calls.push_back(IconCallFor(i, IconCall::Show));
                     present[i] = true;   // kept until the next look shows whether it came back
                 }
             }

@@ -29,6 +29,7 @@ bool IconUsable(uint32_t icon) {
 RowImages::RowImages() : executableIcons_(DestroyIconHandle) {}
 
 uint32_t RowImages::ExecutableIcon(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
     if (uint32_t cached = executableIcons_.Find(path)) return cached;
     // The executable's own first icon; the shell's file-type icon only when it
     // has none (some systems give every program a generic one there).
@@ -53,8 +54,18 @@ uint32_t RowImages::ExecutableIcon(const std::string& path) {
     return NarrowHandle(LoadIconA(nullptr, MAKEINTRESOURCEA(32512)));   // IDI_APPLICATION
 }
 
-uint32_t RowImages::ImageFor(uint32_t hIcon, const std::string& path) {
+uint32_t RowImages::ChooseFor(uint32_t hIcon, const std::string& path) {
     return IconUsable(hIcon) ? hIcon : ExecutableIcon(path);
+}
+
+uint32_t RowImages::ImageFor(uint32_t hIcon, const std::string& path) {
+    if (IconUsable(hIcon)) return hIcon;
+    {
+        // Lent before it is taken, so that no release in between frees it.
+        std::lock_guard<std::mutex> lock(mutex_);
+        lent_.insert(path);
+    }
+    return ExecutableIcon(path);
 }
 
 bool RowImages::Choose(TrayIconStateTable& table) {
@@ -67,11 +78,15 @@ bool RowImages::Choose(TrayIconStateTable& table) {
         const TrayIconState& state = table[i];
         auto found = chosen.find({state.hIcon, state.path});
         if (found == chosen.end())
-            found = chosen.emplace(std::make_pair(state.hIcon, state.path), ImageFor(state.hIcon, state.path)).first;
+            found = chosen.emplace(std::make_pair(state.hIcon, state.path), ChooseFor(state.hIcon, state.path)).first;
         table.SetImage(i, found->second);
         any = true;
     }
     return any;
 }
 
-void RowImages::ReleaseUnused(const TrayIconStateTable& table) { executableIcons_.ReleaseUnused(table); }
+void RowImages::ReleaseUnused(const TrayIconStateTable& table) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    executableIcons_.ReleaseUnused(table, lent_);
+    lent_.clear();
+}

@@ -63,6 +63,12 @@ bool ShellWorker::WaitUntilWorkDone(Clock::duration limit) {
     return shared_->changed.wait_for(lock, limit, [&] { return shared_->queue.empty(); });
 }
 
+bool ShellWorker::WaitForSecondHalf(Clock::duration limit) {
+    std::unique_lock<std::mutex> lock(shared_->mutex);
+    return shared_->changed.wait_for(lock, limit,
+                                     [&] { return !shared_->finished.empty() || shared_->queue.empty(); });
+}
+
 void ShellWorker::Run(std::shared_ptr<Shared> shared) {
     std::unique_lock<std::mutex> lock(shared->mutex);
     for (;;) {

@@ -43,6 +43,9 @@ public:
     // Waits up to `limit` until Idle would be true apart from second halves
     // still to run; true when it came to that.
     bool WaitUntilWorkDone(Clock::duration limit);
+    // Waits up to `limit` until a second half is due or nothing is queued;
+    // true when it came to that.
+    bool WaitForSecondHalf(Clock::duration limit);
 
 private:
     struct Job {

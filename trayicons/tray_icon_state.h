@@ -26,10 +26,13 @@ struct TrayIconState {
     uint32_t uCallbackMessage = 0; // message the owner receives for the icon
 };
 
-// A call on the notification area that the rules ask for, in an owner's name.
+// A hide or show that the rules or the user ask of the notification area, in
+// an owner's name. Each reader chooses the shell's call for it: taking the icon
+// out and adding it back where the shell shows what it holds, setting and
+// clearing its hidden state where the shell keeps hidden icons.
 struct IconCall {
-    enum Action : uint32_t { Add = 0, Delete = 2 };   // NIM_ADD, NIM_DELETE
-    Action action = Add;
+    enum Action : uint8_t { Show, Hide };
+    Action action = Show;
     TrayIconState icon;       // the values to pass (a copy of the saved record)
     std::u16string tooltip;   // the tooltip to pass, every character the record knows (WideTooltip)
 };
@@ -106,12 +109,15 @@ public:
     void NoteShellRestarted();
     // Sets each record's ownerAlive from a fresh look at the windows.
     void UpdateOwners(const WindowOwners& owners);
+    // The same for the records of the windows in `asked` alone, the others
+    // keeping what the last look found.
+    void UpdateOwnersOf(const std::vector<uint32_t>& asked, const WindowOwners& owners);
     // Every owner window the records name, once each: what a look must check.
     std::vector<uint32_t> OwnerWindows() const;
 
     // ---- The user's actions ------------------------------------------------
     ToggleAction DecideToggle(size_t index) const;
-    // What hiding (Delete) or showing (Add) record i passes to the shell.
+    // What hiding or showing record i passes to the shell.
     IconCall IconCallFor(size_t i, IconCall::Action action) const;
     // The shell's answer to a Hide or Show: the record changes only when the
     // shell accepted.

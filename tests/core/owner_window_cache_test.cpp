@@ -120,7 +120,7 @@ TEST(OwnerWindowCache, AHiddenMarkLastsWhileTheIconStaysAtItsWindowInTheSameArea
         const char* name;
         std::function<void(OwnerWindowCache&, Scene&)> after;   // what happens after the hide
         int looks;                                            // looks after it
-        bool keptHidden;
+        bool likelyStillHidden;
     };
     const Case cases[] = {
         {"the next look", [](OwnerWindowCache&, Scene&) {}, 1, true},
@@ -142,11 +142,11 @@ TEST(OwnerWindowCache, AHiddenMarkLastsWhileTheIconStaysAtItsWindowInTheSameArea
         cache.NoteHidden(1, true);
         c.after(cache, scene);
         for (int look = 0; look < c.looks; ++look) scene.Look(cache);
-        EXPECT_EQ(cache.KeptHidden(1), c.keptHidden) << c.name;
+        EXPECT_EQ(cache.LikelyStillHidden(1), c.likelyStillHidden) << c.name;
     }
     OwnerWindowCache cache;
     cache.NoteHidden(1, true);
-    EXPECT_FALSE(cache.KeptHidden(1)) << "an icon not found has no mark";
+    EXPECT_FALSE(cache.LikelyStillHidden(1)) << "an icon not found has no mark";
 }
 
 TEST(OwnerWindowCache, ANewAreaOrAnIconNotLookedForStartsAfresh) {

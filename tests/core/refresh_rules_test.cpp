@@ -63,7 +63,7 @@ struct Call {
     }
 };
 std::ostream& operator<<(std::ostream& out, const Call& call) {
-    return out << (call.action == IconCall::Add ? "add " : "delete ") << call.hWnd << "/" << call.uID;
+    return out << (call.action == IconCall::Show ? "show " : "hide ") << call.hWnd << "/" << call.uID;
 }
 
 std::vector<Call> Calls(const RefreshOutcome& outcome) {
@@ -123,7 +123,7 @@ TEST(RefreshRules, HiddenStaysHiddenWhenItsOwnerAddsItAgain) {
     table.Append(Record(10, 2, 1));
     const RefreshOutcome outcome =
         table.ApplySnapshot(Snapshot({Icon(10, 1, AppPath, "added again"), Icon(10, 2)}));
-    EXPECT_EQ(Calls(outcome), (std::vector<Call>{{IconCall::Delete, 10, 1}}));
+    EXPECT_EQ(Calls(outcome), (std::vector<Call>{{IconCall::Hide, 10, 1}}));
     EXPECT_EQ(Rows(table), (Rows_{"10/1 hidden", "10/2 shown"}));
     EXPECT_EQ(table[0].tips, "added again");
     EXPECT_EQ(table[0].hIcon, 0x101u) << "the owner's handle is kept for showing it again";
@@ -139,7 +139,7 @@ TEST(RefreshRules, HiddenRecordFollowsItsRestartedProgram) {
     };
     const Case cases[] = {
         {"new window, same path in other letter case, same uID", Icon(30, 1, "c:\\apps\\OWNER.EXE"), false,
-         {"30/1 hidden"}, {{IconCall::Delete, 30, 1}}},
+         {"30/1 hidden"}, {{IconCall::Hide, 30, 1}}},
         {"another uID is another icon", Icon(30, 2), false, {"10/1 hidden", "30/2 shown"}, {}},
         {"another program", Icon(30, 1, OtherPath), false, {"10/1 hidden", "30/1 shown"}, {}},
         {"the old window still lives: a second icon of the program", Icon(30, 1), true,
@@ -255,7 +255,7 @@ TEST(RefreshRules, ShellRestartAddsBackWhatOwnersDidNot) {
         NotificationAreaSnapshot partly = Snapshot({Icon(10, 1), Icon(40, 1)}, {AppPath, OtherPath}, 2);
         partly.windowOwners[20] = OtherPath;
         outcome = table.ApplySnapshot(partly);
-        EXPECT_EQ(Calls(outcome), (std::vector<Call>{{IconCall::Delete, 40, 1}, {IconCall::Add, 20, 1}}))
+        EXPECT_EQ(Calls(outcome), (std::vector<Call>{{IconCall::Hide, 40, 1}, {IconCall::Show, 20, 1}}))
             << (announced ? "announced" : "seen");
         EXPECT_EQ(Rows(table), (Rows_{"10/1 shown", "20/1 shown", "40/1 hidden"}))
             << "the exited owner's record goes, the others stay";
@@ -272,14 +272,14 @@ TEST(RefreshRules, ShellRestartAddsBackWhatOwnersDidNot) {
 // The shell without a toolbar: its reader knows no callback messages or icon
 // handles (0), makes the images itself, tells each icon's place, and finds
 // hidden icons still there.
-NotificationAreaIcon SettingsIcon(uint32_t hWnd, uint32_t uID, bool keptHidden = false,
+NotificationAreaIcon SettingsIcon(uint32_t hWnd, uint32_t uID, bool likelyStillHidden = false,
                                   IconPlace place = IconPlace::Overflow, const std::string& path = AppPath) {
     NotificationAreaIcon icon = Icon(hWnd, uID, path, "first tip");
     icon.uCallbackMessage = 0;
     icon.hIcon = 0;
     icon.image = 0x700 + uID;
     icon.place = place;
-    icon.keptHidden = keptHidden;
+    icon.likelyStillHidden = likelyStillHidden;
     return icon;
 }
 
@@ -299,7 +299,7 @@ TEST(RefreshRules, OnAShellThatKeepsHiddenIconsOnlyOnesItShowsAreHiddenAgain) {
     const Case cases[] = {
         {"still hidden since our hide", SettingsIcon(10, 1, true), {}},
         {"shown: added again by its owner, or our hide was long ago", SettingsIcon(10, 1, false),
-         {{IconCall::Delete, 10, 1}}},
+         {{IconCall::Hide, 10, 1}}},
     };
     for (const Case& c : cases) {
         TrayIconStateTable table;
@@ -323,7 +323,7 @@ TEST(RefreshRules, OnAShellThatKeepsHiddenIconsARestartedProgramTakesOverItsHidd
 
     // The program restarts with window 30; the shell drops the dead window's icons.
     const RefreshOutcome outcome = table.ApplySnapshot(SettingsSnapshot({SettingsIcon(30, 1), SettingsIcon(30, 2)}));
-    EXPECT_EQ(Calls(outcome), (std::vector<Call>{{IconCall::Delete, 30, 2}}));
+    EXPECT_EQ(Calls(outcome), (std::vector<Call>{{IconCall::Hide, 30, 2}}));
     EXPECT_EQ(Rows(table), (Rows_{"30/2 hidden", "30/1 shown"})) << "one row per icon";
     EXPECT_TRUE(Calls(table.ApplySnapshot(SettingsSnapshot({SettingsIcon(30, 1), SettingsIcon(30, 2, true)}))).empty());
     EXPECT_EQ(Rows(table), (Rows_{"30/2 hidden", "30/1 shown"}));
@@ -342,7 +342,7 @@ TEST(RefreshRules, WithoutCallbackMessagesNothingIsAddedBackAfterAShellRestart) 
         NotificationAreaSnapshot snapshot = SettingsSnapshot({SettingsIcon(10, 1), SettingsIcon(40, 1)}, 2);
         snapshot.windowOwners[20] = OtherPath;
         const RefreshOutcome outcome = table.ApplySnapshot(snapshot);
-        for (const Call& call : Calls(outcome)) EXPECT_EQ(call, (Call{IconCall::Delete, 40, 1})) << look;
+        for (const Call& call : Calls(outcome)) EXPECT_EQ(call, (Call{IconCall::Hide, 40, 1})) << look;
     }
     EXPECT_EQ(Rows(table), (Rows_{"10/1 shown", "40/1 hidden"})) << "the icon that did not come back is no ghost";
 }

@@ -152,7 +152,7 @@ TEST_F(SettingsReaderTest, HidingAndShowingKeepTheIconWithItsCallback) {
     TrayIconStateTable table;
     StartAndRead(owner, L"settings_toggled.exe", {L"first", L"second"}, table, 0x8042, 3);
 
-    ASSERT_TRUE(area.SetIconVisibility(table.IconCallFor(0, IconCall::Delete)));
+    ASSERT_TRUE(area.SetIconVisibility(table.IconCallFor(0, IconCall::Hide)));
     table.CommitToggle(0, true);
     EXPECT_TRUE(HostHides(owner.Window32(), 3, true));
     EXPECT_EQ(host.Icons().size(), 2u) << "the shell keeps a hidden icon";
@@ -167,14 +167,14 @@ TEST_F(SettingsReaderTest, HidingAndShowingKeepTheIconWithItsCallback) {
     }
     EXPECT_EQ(host.Log().find("state=0x1/0x1", hides + 1), std::string::npos);
 
-    ASSERT_TRUE(area.SetIconVisibility(table.IconCallFor(0, IconCall::Add)));
+    ASSERT_TRUE(area.SetIconVisibility(table.IconCallFor(0, IconCall::Show)));
     table.CommitToggle(0, true);
     EXPECT_TRUE(HostHides(owner.Window32(), 3, false));
     ASSERT_TRUE(HostClick(owner.Window32(), 3, WM_LBUTTONDOWN));
     EXPECT_TRUE(owner.WaitForCallback(3, WM_LBUTTONDOWN)) << "the icon still calls its owner back";
 
     // An icon the shell does not hold cannot be hidden.
-    IconCall unknown = table.IconCallFor(1, IconCall::Delete);
+    IconCall unknown = table.IconCallFor(1, IconCall::Hide);
     unknown.icon.uID = 77;
     EXPECT_FALSE(area.SetIconVisibility(unknown));
     owner.Close();
@@ -184,7 +184,7 @@ TEST_F(SettingsReaderTest, AHiddenIconItsOwnerAddsAgainAfterAShellRestartIsHidde
     DemoIcons owner;
     TrayIconStateTable table;
     StartAndRead(owner, L"settings_restart.exe", {L"one", L"two"}, table);
-    ASSERT_TRUE(area.SetIconVisibility(table.IconCallFor(1, IconCall::Delete)));
+    ASSERT_TRUE(area.SetIconVisibility(table.IconCallFor(1, IconCall::Hide)));
     table.CommitToggle(1, true);
 
     ASSERT_TRUE(HostRestart());
@@ -208,7 +208,7 @@ TEST_F(SettingsReaderTest, ARestartedOwnerTakesOverItsHiddenRecord) {
     TrayIconStateTable table;
     StartAndRead(before, L"settings_heir.exe", {L"kept hidden"}, table);
     const std::wstring exe = folder + L"\\settings_heir.exe";
-    ASSERT_TRUE(area.SetIconVisibility(table.IconCallFor(0, IconCall::Delete)));
+    ASSERT_TRUE(area.SetIconVisibility(table.IconCallFor(0, IconCall::Hide)));
     table.CommitToggle(0, true);
 
     before.Kill();

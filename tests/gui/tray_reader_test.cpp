@@ -94,7 +94,7 @@ protected:
     // Hides (NIM_DELETE) or shows (NIM_ADD) record `index` in its owner's name.
     bool SetIconVisibility(const TrayIconStateTable& table, size_t index, DWORD message) {
         return index < table.Count() &&
-               area.SetIconVisibility(table.IconCallFor(index, message == NIM_ADD ? IconCall::Add : IconCall::Delete));
+               area.SetIconVisibility(table.IconCallFor(index, message == NIM_ADD ? IconCall::Show : IconCall::Hide));
     }
 
     std::wstring folder;
@@ -262,10 +262,10 @@ TEST_F(TrayReaderTest, HidingAndShowingInTheOwnersName) {
 
     // A long tooltip reaches the host cut to 127 UTF-16 units without
     // splitting a character: 126 letters and then U+1F600 (2 units) keep 126.
-    IconCall longTip = table.IconCallFor(1, IconCall::Delete);
+    IconCall longTip = table.IconCallFor(1, IconCall::Hide);
     longTip.tooltip = std::u16string(126, u'x') + u"\U0001F600";
     EXPECT_TRUE(area.SetIconVisibility(longTip));
-    longTip.action = IconCall::Add;
+    longTip.action = IconCall::Show;
     EXPECT_TRUE(area.SetIconVisibility(longTip));
     ASSERT_TRUE(Refresh(table));
     ASSERT_EQ(table.Count(), 2u);

@@ -1,0 +1,366 @@
+// The protocol the program runs, driven by a made-up notification area on the
+// worker's real thread: looks, hides and shows on their way, a hung shell, a
+// refusing shell, a restarting shell, saves and the exit, in the orders users
+// meet them. Each sequence says what the table then holds, which calls reached
+// the shell and what the state file says.
+#include "trayicons/icon_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const char* const OwnerPath = "C:\\Apps\\Owner.exe";
+constexpr uint32_t OwnerWindow = 10;
+constexpr uint32_t CallbackMessage = 0x8001;
+
+// A notification area that answers at once, or hangs until released, or
+// refuses every call; that restarts (new area, icons gone) and loses icons.
+// Calls arrive from the worker's thread; the test's thread changes it.
+class FakeArea : public NotificationArea {
+public:
+    void AddIcon(uint32_t uID) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        AddLocked(uID);
+    }
+    void LoseIcon(uint32_t uID) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        RemoveLocked(uID);
+    }
+    // A new notification area, empty: owners add their icons again themselves.
+    void Restart() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        icons_.clear();
+        ++identity_;
+    }
+    void Hang() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        hung_ = true;
+    }
+    void Release() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        hung_ = false;
+        changed_.notify_all();
+    }
+    void Refuse(bool refuse) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        refuse_ = refuse;
+    }
+    // The hides and shows that reached the shell, as "hide 1", "show 1".
+    std::vector<std::string> Calls() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return calls_;
+    }
+    std::vector<uint32_t> Icons() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<uint32_t> ids;
+        for (const NotificationAreaIcon& icon : icons_) ids.push_back(icon.uID);
+        return ids;
+    }
+
+    NotificationAreaSnapshot Read(const std::vector<uint32_t>&) override {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return !hung_; });
+        NotificationAreaSnapshot snapshot;
+        snapshot.state = NotificationAreaState::Read;
+        snapshot.areaIdentity = identity_;
+        snapshot.icons = icons_;
+        snapshot.runningPaths = {OwnerPath};
+        snapshot.windowOwners[OwnerWindow] = OwnerPath;
+        return snapshot;
+    }
+    bool ShellAnswers(unsigned) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return !hung_;
+    }
+    bool MakeCall(const IconCall& call) override {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return !hung_; });
+        const bool present = Find(call.icon.uID) != icons_.end();
+        // As the shell: taking out an icon it does not hold fails, and so
+        // does adding one it holds.
+        if (refuse_ || present != (call.action == IconCall::Hide)) return false;
+        calls_.push_back((call.action == IconCall::Hide ? "hide " : "show ") + std::to_string(call.icon.uID));
+        if (call.action == IconCall::Hide) RemoveLocked(call.icon.uID);
+        else AddLocked(call.icon.uID);
+        return true;
+    }
+    bool SetIconPlace(const TrayIconState&, IconPlace) override { return false; }
+
+    WindowOwners OwnersOf(const std::vector<uint32_t>&) override { return {{OwnerWindow, OwnerPath}}; }
+    bool ChooseImages(TrayIconStateTable& table) override {
+        bool any = false;
+        for (size_t i = 0; i < table.Count(); ++i) {
+            if (table.RunState(i).image == 0) {
+                table.SetImage(i, 1);
+                any = true;
+            }
+        }
+        return any;
+    }
+    void ReleaseUnusedImages(const TrayIconStateTable&) override {}
+
+private:
+    std::vector<NotificationAreaIcon>::iterator Find(uint32_t uID) {
+        for (auto it = icons_.begin(); it != icons_.end(); ++it) {
+            if (it->uID == uID) return it;
+        }
+        return icons_.end();
+    }
+    void AddLocked(uint32_t uID) {
+        if (Find(uID) != icons_.end()) return;
+        NotificationAreaIcon icon;
+        icon.path = OwnerPath;
+        icon.tips = "tip " + std::to_string(uID);
+        icon.hWnd = OwnerWindow;
+        icon.uID = uID;
+        icon.uCallbackMessage = CallbackMessage;
+        icon.hIcon = 0x100 + uID;
+        icons_.push_back(icon);
+    }
+    void RemoveLocked(uint32_t uID) {
+        auto found = Find(uID);
+        if (found != icons_.end()) icons_.erase(found);
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<NotificationAreaIcon> icons_;
+    std::vector<std::string> calls_;
+    uint64_t identity_ = 1;
+    bool hung_ = false;
+    bool refuse_ = false;
+};
+
+// What the window would have shown.
+struct RecordingView : IconManagerView {
+    void LookTaken(const RefreshOutcome&, bool) override { ++looks; }
+    void ShellNotAnswering() override { events.push_back("not answering"); }
+    void AreaRecreated() override { events.push_back("area recreated"); }
+    void RowsChanged() override {}
+    void Saved(const StateFileSave& save) override { events.push_back(save.written ? "saved" : "save failed"); }
+    void ToggleFailed(bool hide, bool notAnswering) override {
+        events.push_back(std::string(hide ? "hide" : "show") + (notAnswering ? " not answered" : " refused"));
+    }
+    void MoveRefused() override { events.push_back("move refused"); }
+    void RefreshFinished(uint32_t) override {}
+
+    int looks = 0;
+    std::vector<std::string> events;
+};
+
+// The patience of the program, shortened so that a hang is seen in a test.
+ShellPatience ShortPatience() {
+    ShellPatience patience;
+    patience.notAnsweringAfter = 300ms;
+    patience.lateToggle = 150ms;
+    patience.probeMs = 0;
+    return patience;
+}
+
+// "uID shown" / "uID hidden" for every record, in table order.
+std::vector<std::string> Rows(const TrayIconStateTable& table) {
+    std::vector<std::string> rows;
+    for (size_t i = 0; i < table.Count(); ++i)
+        rows.push_back(std::to_string(table[i].uID) + (table[i].bShow ? " shown" : " hidden"));
+    return rows;
+}
+
+struct Sequence {
+    const char* name;
+    std::function<void(class ManagerRun&)> steps;
+    std::vector<std::string> rows;        // the table at the end
+    std::vector<std::string> calls;       // what reached the shell
+    std::vector<std::string> saved;       // the state file at the end, read back
+    std::vector<std::string> events;      // what the view was told, saves included
+};
+
+class ManagerRun {
+public:
+    explicit ManagerRun(const TempDir& dir, const std::string& stateFile)
+        : area(std::make_shared<FakeArea>()), manager(area, view, [] {}, ShortPatience()) {
+        manager.Load(dir.File(stateFile));
+    }
+    void Settle() { ASSERT_TRUE(manager.Settle(5s)); }
+    // Refreshes and lets the look and its calls finish.
+    void Look() {
+        manager.Refresh();
+        Settle();
+    }
+    uint32_t IdOf(uint32_t uID) const {
+        const TrayIconStateTable& table = manager.Table();
+        for (size_t i = 0; i < table.Count(); ++i) {
+            if (table[i].uID == uID) return table.RunState(i).id;
+        }
+        return 0;
+    }
+    IconManager::ToggleStart Toggle(uint32_t uID) { return manager.Toggle(IdOf(uID)); }
+
+    std::shared_ptr<FakeArea> area;
+    RecordingView view;
+    IconManager manager;
+};
+
+std::vector<std::string> SavedRows(const std::string& path) {
+    TrayIconStateTable saved;
+    saved.SetStateFilePath(path);
+    saved.LoadStateFile();
+    return Rows(saved);
+}
+
+TEST(IconManager, EventSequences) {
+    using Start = IconManager::ToggleStart;
+    const std::vector<Sequence> sequences = {
+        {"a refresh, then a hide",
+         [](ManagerRun& run) {
+             run.Look();
+             EXPECT_EQ(run.Toggle(1), Start::Started);
+             run.Settle();
+         },
+         {"1 hidden", "2 shown"}, {"hide 1"}, {"1 hidden", "2 shown"}, {"saved", "saved"}},
+        {"a hide asked during a slow look is made after it",
+         [](ManagerRun& run) {
+             run.Look();
+             run.area->Hang();
+             run.manager.Refresh();
+             EXPECT_EQ(run.Toggle(1), Start::Started);
+             std::this_thread::sleep_for(50ms);   // well within the shell's patience
+             run.area->Release();
+             run.Settle();
+         },
+         {"1 hidden", "2 shown"}, {"hide 1"}, {"1 hidden", "2 shown"}, {"saved", "saved"}},
+        {"a second hide while the first is on its way is not made",
+         [](ManagerRun& run) {
+             run.Look();
+             EXPECT_EQ(run.Toggle(1), Start::Started);
+             EXPECT_EQ(run.Toggle(2), Start::Busy);
+             run.Settle();
+         },
+         {"1 hidden", "2 shown"}, {"hide 1"}, {"1 hidden", "2 shown"}, {"saved", "saved"}},
+        {"a hide behind a slow look, then a close: the exit waits and saves what the shell did",
+         [](ManagerRun& run) {
+             run.Look();
+             run.area->Hang();
+             run.manager.Refresh();
+             EXPECT_EQ(run.Toggle(1), Start::Started);
+             std::thread release([&run] {
+                 std::this_thread::sleep_for(50ms);
+                 run.area->Release();
+             });
+             const std::string question = run.manager.ExitQuestion();
+             release.join();
+             EXPECT_NE(question.find(OwnerPath), std::string::npos) << "the hidden icon could still be shown";
+             EXPECT_TRUE(run.manager.SaveNow());
+         },
+         {"1 hidden", "2 shown"}, {"hide 1"}, {"1 hidden", "2 shown"}, {"saved", "saved", "saved"}},
+        {"a hung shell: the timer says so, and a hide is refused, not queued",
+         [](ManagerRun& run) {
+             run.Look();
+             run.area->Hang();
+             run.manager.Refresh();
+             std::this_thread::sleep_for(400ms);
+             run.manager.Tick();
+             EXPECT_TRUE(run.manager.ShellNotAnswering());
+             EXPECT_EQ(run.Toggle(1), Start::NotAnswering);
+             run.area->Release();
+             run.Settle();
+             EXPECT_FALSE(run.manager.ShellNotAnswering()) << "the look after the hang answered";
+         },
+         {"1 shown", "2 shown"}, {}, {"1 shown", "2 shown"}, {"saved", "not answering"}},
+        {"a hide that waited behind a hung look is never made later",
+         [](ManagerRun& run) {
+             run.Look();
+             run.area->Hang();
+             run.manager.Refresh();
+             EXPECT_EQ(run.Toggle(1), Start::Started);
+             std::this_thread::sleep_for(200ms);   // longer than a hide may wait
+             run.area->Release();
+             run.Settle();
+         },
+         {"1 shown", "2 shown"}, {}, {"1 shown", "2 shown"}, {"saved", "hide not answered"}},
+        {"a refusing shell leaves the row as it was",
+         [](ManagerRun& run) {
+             run.Look();
+             run.area->Refuse(true);
+             EXPECT_EQ(run.Toggle(1), Start::Started);
+             run.Settle();
+         },
+         {"1 shown", "2 shown"}, {}, {"1 shown", "2 shown"}, {"saved", "hide refused"}},
+        {"a shell restart after a hide: the owner adds its icon again and it is hidden again",
+         [](ManagerRun& run) {
+             run.Look();
+             EXPECT_EQ(run.Toggle(1), Start::Started);
+             run.Settle();
+             run.area->Restart();
+             run.area->AddIcon(1);
+             run.area->AddIcon(2);
+             run.Look();
+             EXPECT_EQ(run.area->Icons(), std::vector<uint32_t>{2});
+         },
+         {"1 hidden", "2 shown"}, {"hide 1", "hide 1"}, {"1 hidden", "2 shown"}, {"saved", "saved", "area recreated"}},
+        {"a shell restart while a hide is on its way: the new area refuses it and the row stays shown",
+         [](ManagerRun& run) {
+             run.Look();
+             run.area->Hang();
+             run.manager.Refresh();
+             EXPECT_EQ(run.Toggle(1), Start::Started);
+             run.area->Restart();
+             run.area->AddIcon(2);
+             run.area->Release();
+             run.Settle();
+         },
+         {"1 shown", "2 shown"}, {}, {"1 shown", "2 shown"}, {"saved", "area recreated", "hide refused"}},
+        {"an icon the shell lost goes at the second look, and the file follows",
+         [](ManagerRun& run) {
+             run.Look();
+             run.area->LoseIcon(2);
+             run.Look();
+             run.Look();
+         },
+         {"1 shown"}, {}, {"1 shown"}, {"saved", "saved"}},
+    };
+    for (const Sequence& sequence : sequences) {
+        SCOPED_TRACE(sequence.name);
+        TempDir dir;
+        ManagerRun run(dir, "state.xml");
+        run.area->AddIcon(1);
+        run.area->AddIcon(2);
+        sequence.steps(run);
+        EXPECT_EQ(Rows(run.manager.Table()), sequence.rows);
+        EXPECT_EQ(run.area->Calls(), sequence.calls);
+        EXPECT_EQ(SavedRows(dir.File("state.xml")), sequence.saved);
+        EXPECT_EQ(run.view.events, sequence.events);
+    }
+}
+
+TEST(IconManager, ARefusedSaveIsMadeAtTheNextQuietLook) {
+    TempDir dir;
+    const std::string folder = dir.File("state");   // not there yet: every save fails
+    ManagerRun run(dir, "state/state.xml");
+    run.area->AddIcon(1);
+    run.Look();
+    EXPECT_EQ(run.Toggle(1), IconManager::ToggleStart::Started);
+    run.Settle();
+    run.Look();   // a quiet look tries again, and fails again
+    EXPECT_EQ(run.view.events, (std::vector<std::string>{"save failed", "save failed", "save failed"}));
+
+    std::filesystem::create_directory(folder);
+    run.Look();   // nothing changed since, and still the hide is written
+    run.Look();   // then nothing more is
+    EXPECT_EQ(run.view.events.back(), "saved");
+    EXPECT_EQ(run.view.events.size(), 4u);
+    EXPECT_EQ(SavedRows(dir.File("state/state.xml")), std::vector<std::string>{"1 hidden"});
+}
+
+}  // namespace
