@@ -75,10 +75,6 @@ public:
     // Index of the record with this id, or Count() when there is none.
     size_t IndexOfId(uint32_t id) const;
 
-    // Updates the first record whose path (byte for byte), hWnd, uID and
-    // uCallbackMessage equal the candidate's: it takes the candidate's tooltip,
-    // with `wideTips` as its wide form, and hIcon. False when no record matches.
-    bool UpdateMatching(const TrayIconState& candidate, const std::u16string& wideTips);
     // Appends a copy, with what this run knows of it, under a new id;
     // returns its index.
     size_t Append(const TrayIconState& state, const TrayIconRunState& run = TrayIconRunState());
@@ -89,10 +85,6 @@ public:
     // The executables running at the last look that listed them.
     void SetRunningPaths(std::vector<std::string> paths) { processPaths = std::move(paths); }
     const std::vector<std::string>& RunningPaths() const { return processPaths; }
-    // Removes every shown record whose path, lower-cased, equals no
-    // lower-cased running path. Hidden records stay: they are remembered
-    // while their program is away.
-    void RemoveStale();
     // Merges records equal in path, hWnd, uID and uCallbackMessage into the
     // first of them, which is hidden when any of them is.
     void MergeIdenticalRecords();

@@ -1,4 +1,4 @@
-// Matching, appending and removing records: the table operations that need no
+// Appending and removing records: the table operations that need no
 // platform service beyond multibyte lower-casing.
 #include "trayicons/tray_icon_state.h"
 
@@ -17,21 +17,6 @@ size_t TrayIconStateTable::IndexOfId(uint32_t id) const {
     const auto found = std::lower_bound(runStates_.begin(), runStates_.end(), id,
                                         [](const TrayIconRunState& run, uint32_t key) { return run.id < key; });
     return found != runStates_.end() && found->id == id ? size_t(found - runStates_.begin()) : runStates_.size();
-}
-
-bool TrayIconStateTable::UpdateMatching(const TrayIconState& candidate, const std::u16string& wideTips) {
-    for (size_t i = 0; i < states.size(); ++i) {
-        TrayIconState& state = states[i];
-        if (state.path == candidate.path && state.hWnd == candidate.hWnd &&
-            state.uID == candidate.uID && state.uCallbackMessage == candidate.uCallbackMessage) {
-            state.tips = candidate.tips;
-            state.hIcon = candidate.hIcon;
-            runStates_[i].wideTips = wideTips;
-            ++runStates_[i].revision;
-            return true;
-        }
-    }
-    return false;
 }
 
 size_t TrayIconStateTable::Append(const TrayIconState& state, const TrayIconRunState& run) {
@@ -83,23 +68,4 @@ bool TrayIconStateTable::TakeUnsavedChange() {
     const bool changed = unsavedChange_;
     unsavedChange_ = false;
     return changed;
-}
-
-void TrayIconStateTable::RemoveStale() {
-    std::unordered_set<std::string> running;
-    running.reserve(processPaths.size());
-    for (const std::string& path : processPaths) running.insert(textsvc::LowerCaseAnsi(path));
-
-    // Many records share a path: lower-case each path once.
-    std::unordered_map<std::string, bool> runs;
-    std::vector<bool> stale(states.size(), false);
-    for (size_t i = 0; i < states.size(); ++i) {
-        const TrayIconState& state = states[i];
-        if (state.bShow == 0) continue;   // remembered while its program is away
-        auto known = runs.find(state.path);
-        if (known == runs.end())
-            known = runs.emplace(state.path, running.count(textsvc::LowerCaseAnsi(state.path)) != 0).first;
-        stale[i] = !known->second;
-    }
-    RemoveMarked(stale);
 }

@@ -3,6 +3,8 @@
 #include "platform/text_services.h"
 #include "trayicons/tray_icon_state.h"
 
+#include "table_snapshot.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -93,9 +95,10 @@ TEST_F(ListOrderTest, ArrangingAgainFollowsRecordsThatCameWentOrChanged) {
     order.Arrange(table);
     table.Remove(0);                                        // "beta" goes
     AddRecord(table, "C:\\d\\four.exe", "aardvark", 1, IconPlace::Taskbar);
-    TrayIconState changed = table[0];                       // "Delta" changes
-    changed.tips = "kappa";
-    ASSERT_TRUE(table.UpdateMatching(changed, u"kappa"));
+    NotificationAreaSnapshot look = SnapshotOfTable(table);  // "Delta" changes
+    look.icons[0].tips = "kappa";
+    look.icons[0].wideTips = u"kappa";
+    table.ApplySnapshot(look);
     order.Arrange(table);
     EXPECT_EQ(TipsByRow(order, table),
               (std::vector<std::string>{"aardvark", "alpha\r\nsecond line", "gamma", "kappa", "\xD6\xD0\xCE\xC4"}));

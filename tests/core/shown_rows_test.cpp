@@ -3,6 +3,8 @@
 #include "trayicons/list_order.h"
 #include "trayicons/tray_icon_state.h"
 
+#include "table_snapshot.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -50,9 +52,10 @@ TEST(ShownRowsTest, RedrawsOnlyRowsThatShowSomethingElse) {
         {"a quiet refresh", [] {}, false, {}},
         {"a new tooltip for row 2",
          [&] {
-             TrayIconState changed = Record(2);
-             changed.tips = "new tip";
-             ASSERT_TRUE(table.UpdateMatching(changed, u"new tip"));
+             NotificationAreaSnapshot look = SnapshotOfTable(table);
+             look.icons[2].tips = "new tip";
+             look.icons[2].wideTips = u"new tip";
+             table.ApplySnapshot(look);
          },
          false, {{2, 2}}},
         {"record 1 removed: the rows below it move up", [&] { table.Remove(1); }, false, {{1, 3}}},

@@ -25,31 +25,6 @@ std::vector<uint32_t> Windows(const TrayIconStateTable& table) {
     return result;
 }
 
-TEST(TrayIconStateTable, UpdateMatchingNeedsAllFourKeysAndUpdatesOnlyTheFirst) {
-    TrayIconStateTable table;
-    table.Append(Icon("C:\\a.exe", 1));
-    table.Append(Icon("C:\\a.exe", 1));
-    table.CommitToggle(0, true);   // hidden
-
-    struct Case { TrayIconState candidate; bool matches; };
-    const Case cases[] = {
-        {Icon("C:\\A.exe", 1), false},          // path compares with letter case
-        {Icon("C:\\a.exe", 2), false},
-        {Icon("C:\\a.exe", 1, 2), false},
-        {Icon("C:\\a.exe", 1, 1, 0x401), false},
-        {Icon("C:\\a.exe", 1, 1, 0x400, "new tip", 0x99), true},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(table.UpdateMatching(c.candidate, u"new tip \u4E2D"), c.matches) << c.candidate.path;
-    }
-    EXPECT_EQ(table[0].tips, "new tip");
-    EXPECT_EQ(table.RunState(0).wideTips, u"new tip \u4E2D");
-    EXPECT_EQ(table[0].hIcon, 0x99u);
-    EXPECT_EQ(table[0].bShow, 0) << "a hidden record stays hidden";
-    EXPECT_EQ(table[1].tips, "tip") << "only the first match is updated";
-    EXPECT_EQ(table[1].hIcon, 0x10u);
-}
-
 TEST(TrayIconStateTable, StorageMovesOnlyWhenAnAppendOutgrowsTheBlock) {
     TrayIconStateTable table;
     EXPECT_EQ(table.SlotAddress(0), nullptr) << "a new table holds no block";
@@ -79,7 +54,18 @@ TEST(TrayIconStateTable, StorageMovesOnlyWhenAnAppendOutgrowsTheBlock) {
     EXPECT_EQ(table.SlotAddress(0), nullptr) << "emptying frees the block";
 }
 
-TEST(TrayIconStateTable, RemoveStaleKeepsRecordsOfRunningExecutables) {
+// A look that finds no icon, with every record's owner window alive and the
+// programs of `running` running: shown records of programs not running go at
+// once, the others wait for a second look.
+void LookWithoutIcons(TrayIconStateTable& table, std::vector<std::string> running) {
+    NotificationAreaSnapshot look;
+    look.state = NotificationAreaState::Read;
+    look.runningPaths = std::move(running);
+    for (size_t i = 0; i < table.Count(); ++i) look.windowOwners.emplace(table[i].hWnd, table[i].path);
+    table.ApplySnapshot(look);
+}
+
+TEST(TrayIconStateTable, ShownRecordsOfProgramsNoLongerRunningGo) {
     struct Case {
         const char* name;
         std::vector<std::string> records;
@@ -98,13 +84,12 @@ TEST(TrayIconStateTable, RemoveStaleKeepsRecordsOfRunningExecutables) {
     for (const Case& c : cases) {
         TrayIconStateTable table;
         for (size_t i = 0; i < c.records.size(); ++i) table.Append(Icon(c.records[i], uint32_t(i + 1)));
-        table.SetRunningPaths(c.running);
-        table.RemoveStale();
+        LookWithoutIcons(table, c.running);
         EXPECT_EQ(Windows(table), c.kept) << c.name;
     }
 }
 
-TEST(TrayIconStateTable, RemoveStaleFoldsDoubleByteCharactersAsWholeCharacters) {
+TEST(TrayIconStateTable, RunningPathsFoldDoubleByteCharactersAsWholeCharacters) {
     // Fullwidth A (U+FF21) and fullwidth a (U+FF41) in the ANSI code page.
     const char16_t upper[] = u"\uFF21", lower[] = u"\uFF41";
     char upperBytes[4] = {}, lowerBytes[4] = {};
@@ -115,8 +100,7 @@ TEST(TrayIconStateTable, RemoveStaleFoldsDoubleByteCharactersAsWholeCharacters) 
 
     TrayIconStateTable table;
     table.Append(Icon(std::string("C:\\") + upperBytes + ".exe", 1));
-    table.SetRunningPaths({std::string("c:\\") + lowerBytes + ".exe"});
-    table.RemoveStale();
+    LookWithoutIcons(table, {std::string("c:\\") + lowerBytes + ".exe"});
     EXPECT_EQ(table.Count(), 1u);
 
     // A trail byte in the A-Z range is not a letter: 0x81 0x41 stays as it is.
