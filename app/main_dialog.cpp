@@ -17,7 +17,6 @@
 #include "trayicons/system_notification_area.h"
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 
 namespace {
