@@ -1,24 +1,28 @@
 // Benchmark of the refresh cycle: the notification-area host holds 100 icons
 // of 10 programs; measures the time and the CPU time per refresh and the
 // process's handle, GDI and USER object counts over 600 refreshes, which must
-// stay flat.
+// stay flat. A refresh is the program's own: the icon manager's look on its
+// shell worker, run to its end.
 //
 // Run on an X display under Wine, e.g. from the build folder:
 //   ../tests/gui/display.sh start gui-bench
 //   LC_ALL=zh_CN.UTF-8 ../tests/gui/with_display.sh gui-bench ./wine_run.sh bench/tray_refresh_bench.exe
 //   ../tests/gui/display.sh stop gui-bench
-// Exit code 1 when a count grew or the table did not hold the 100 icons.
+// Exit code 1 when a count grew, a refresh did not run to its end or the
+// table did not hold the 100 icons.
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/gui/recording_view.h"
 #include "tests/gui/tray_test_programs.h"
-#include "trayicons/notification_area.h"
 #include "trayicons/running_processes.h"
+#include "trayicons/system_notification_area.h"
 
 using namespace traytest;
 
@@ -123,10 +127,13 @@ int main() {
         }
     }
 
-    TrayIconStateTable table;
-    NotificationArea area;
-    RowImages images;
-    for (int i = 0; i < 5; ++i) RefreshTable(table, area, images);  // warm-up: first fallback icons, caches
+    RecordingView view;
+    IconManager manager(std::make_shared<SystemNotificationArea>(), view, [] {});
+    // Saves go to the scratch folder, not to the working directory.
+    manager.Load(Narrow(folder) + "\\" + StateFileName);
+    const TrayIconStateTable& table = manager.Table();
+    int unfinished = 0;   // refreshes that did not run to their end
+    for (int i = 0; i < 5; ++i) unfinished += !SettledRefresh(manager, view);   // warm-up: first fallback icons, caches
     const Counts before = CurrentCounts();
     printf("host buttons %d, records %zu, running processes %zu\n", HostButtonCount(), table.Count(),
            table.RunningPaths().size());
@@ -139,10 +146,13 @@ int main() {
     uint64_t blockStart = ProcessCpuTime();
     for (int i = 1; i <= Refreshes; ++i) {
         LARGE_INTEGER start, end;
+        const int looks = view.looks;
         QueryPerformanceCounter(&start);
-        RefreshTable(table, area, images);
+        manager.Refresh();
+        const bool settled = manager.Settle(std::chrono::seconds(10));
         QueryPerformanceCounter(&end);
         times.push_back(Seconds(start, end));
+        unfinished += !settled || view.looks != looks + 1;
         if (i % 100 == 0) {
             // The counting itself is left out of the CPU time.
             cpuInRefreshes += ProcessCpuTime() - blockStart;
@@ -176,8 +186,9 @@ int main() {
     const bool flat = counts.handles <= before.handles && counts.gdi <= before.gdi && counts.user <= before.user;
     const bool complete = table.Count() == size_t(Programs * IconsPerProgram);
     printf("counts %s; table %s\n", flat ? "flat" : "GREW", complete ? "complete" : "INCOMPLETE");
+    if (unfinished > 0) printf("%d refreshes did not run to their end\n", unfinished);
 
     for (auto& owner : owners) owner->Close();
     host.Stop();
-    return flat && complete ? 0 : 1;
+    return flat && complete && unfinished == 0 ? 0 : 1;
 }

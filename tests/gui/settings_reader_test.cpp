@@ -7,12 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "gui_driver.h"
+#include "recording_view.h"
+#include "saved_state.h"
 #include "tray_test_programs.h"
-#include "trayicons/notification_area.h"
+#include "trayicons/system_notification_area.h"
 
 using namespace traytest;
 
@@ -25,13 +28,21 @@ protected:
     void SetUp() override {
         folder = ScratchFolder();
         ASSERT_TRUE(host.Start(folder + L"\\host.log", {L"--settings"})) << "the notification-area host did not come up";
+        // Saves go to the test's folder, not to the working directory.
+        manager.Load(Narrow(savedstate::StateFilePath(folder)));
     }
     void TearDown() override {
         for (const std::wstring& key : testKeys) RegDeleteKeyW(HKEY_CURRENT_USER, (std::wstring(SettingsKey) + L"\\" + key).c_str());
         host.Stop();
     }
 
-    RefreshOutcome Refresh(TrayIconStateTable& table) { return RefreshTable(table, area, images); }
+    // One refresh on the program's path: what its look found and asked of the shell.
+    RefreshOutcome Refresh() {
+        EXPECT_TRUE(SettledRefresh(manager, view)) << "the refresh did not run to its end";
+        return view.lastLook;
+    }
+    // Hides or shows record `index` as the user does; true when the shell took it.
+    bool Toggle(size_t index) { return SettledToggle(manager, view, index); }
 
     // Writes a key of the test's own, as the shell would for an icon of `path`.
     void WriteKey(const std::wstring& id, const std::wstring& path, DWORD uID) {
@@ -57,10 +68,10 @@ protected:
     // Starts a demo owner of `tips`, copied as `exeName`, and reads the area:
     // one record per tip.
     void StartAndRead(DemoIcons& owner, const wchar_t* exeName, const std::vector<std::wstring>& tips,
-                      TrayIconStateTable& table, uint32_t callbackMessage = DemoCallbackMessage, uint32_t firstId = 1) {
+                      uint32_t callbackMessage = DemoCallbackMessage, uint32_t firstId = 1) {
         const std::wstring exe = CopyProgram(ToolPath(L"demo_icons.exe"), folder, exeName);
         ASSERT_TRUE(owner.Start(exe, folder + L"\\" + exeName + L".log", tips, callbackMessage, firstId));
-        Refresh(table);
+        Refresh();
         ASSERT_EQ(table.Count(), tips.size());
     }
 
@@ -70,9 +81,11 @@ protected:
 
     std::wstring folder;
     TrayHost host;
-    NotificationArea area;
-    RowImages images;
     std::vector<std::wstring> testKeys;
+    std::shared_ptr<SystemNotificationArea> area = std::make_shared<SystemNotificationArea>();
+    RecordingView view;
+    IconManager manager{area, view, [] {}};
+    const TrayIconStateTable& table = manager.Table();
 };
 
 TEST_F(SettingsReaderTest, ListsTheIconsOfRunningProgramsWithPathsFirstTooltipsImagesAndPlaces) {
@@ -87,8 +100,7 @@ TEST_F(SettingsReaderTest, ListsTheIconsOfRunningProgramsWithPathsFirstTooltipsI
     // A key whose program does not run, as the shell keeps them.
     WriteKey(L"12345678901234567890", L"C:\\nowhere\\gone.exe", 1);
 
-    TrayIconStateTable table;
-    const RefreshOutcome outcome = Refresh(table);
+    const RefreshOutcome outcome = Refresh();
     ASSERT_EQ(outcome.state, NotificationAreaState::Read);
     ASSERT_EQ(table.Count(), 3u) << "the key of a program that does not run is not listed";
     const TrayIconState& alpha = table[0];
@@ -119,12 +131,12 @@ TEST_F(SettingsReaderTest, ListsTheIconsOfRunningProgramsWithPathsFirstTooltipsI
     // A changed tooltip reaches the shell, not its key: the first one stays.
     first.ChangeTip(0);
     ASSERT_TRUE(host.WaitForIcon(first.Window32(), 5, [](const HostIconState& icon) { return icon.tip == "alpha #1"; }));
-    Refresh(table);
+    Refresh();
     EXPECT_EQ(table[0].tips, "alpha");
 
     // The owner exits; its keys stay, its records go.
     first.Close();
-    Refresh(table);
+    Refresh();
     ASSERT_EQ(table.Count(), 1u);
     EXPECT_EQ(table[0].tips, "beta");
     second.Close();
@@ -138,8 +150,7 @@ TEST_F(SettingsReaderTest, WithoutASnapshotTheExecutablesIconIsDrawn) {
     ASSERT_TRUE(host.FindIcon(owner.Window32(), 1, held));
     const std::wstring key = std::wstring(SettingsKey) + L"\\" + std::to_wstring(held.key);
     ASSERT_EQ(RegDeleteKeyValueW(HKEY_CURRENT_USER, key.c_str(), L"IconSnapshot"), ERROR_SUCCESS);
-    TrayIconStateTable table;
-    Refresh(table);
+    Refresh();
     ASSERT_EQ(table.Count(), 1u);
     EXPECT_NE(table.RunState(0).image, 0u);
     EXPECT_NE(table.RunState(0).image, NarrowHandle(LoadIconA(nullptr, MAKEINTRESOURCEA(32512))))
@@ -149,26 +160,23 @@ TEST_F(SettingsReaderTest, WithoutASnapshotTheExecutablesIconIsDrawn) {
 
 TEST_F(SettingsReaderTest, HidingAndShowingKeepTheIconWithItsCallback) {
     DemoIcons owner;
-    TrayIconStateTable table;
-    StartAndRead(owner, L"settings_toggled.exe", {L"first", L"second"}, table, 0x8042, 3);
+    StartAndRead(owner, L"settings_toggled.exe", {L"first", L"second"}, 0x8042, 3);
 
-    ASSERT_TRUE(area.SetIconVisibility(table.IconCallFor(0, IconCall::Hide)));
-    table.CommitToggle(0, true);
+    ASSERT_TRUE(Toggle(0));
     EXPECT_TRUE(HostHides(owner.Window32(), 3, true));
     EXPECT_EQ(host.Icons().size(), 2u) << "the shell keeps a hidden icon";
     EXPECT_FALSE(HostClick(owner.Window32(), 3, WM_LBUTTONDOWN)) << "drawn nowhere";
     const size_t hides = host.Log().find("state=0x1/0x1");
     // Looks while it stays hidden ask for nothing more.
     for (int look = 0; look < 3; ++look) {
-        const RefreshOutcome outcome = Refresh(table);
+        const RefreshOutcome outcome = Refresh();
         EXPECT_TRUE(outcome.calls.empty()) << look;
         ASSERT_EQ(table.Count(), 2u);
         EXPECT_EQ(table[0].bShow, 0);
     }
     EXPECT_EQ(host.Log().find("state=0x1/0x1", hides + 1), std::string::npos);
 
-    ASSERT_TRUE(area.SetIconVisibility(table.IconCallFor(0, IconCall::Show)));
-    table.CommitToggle(0, true);
+    ASSERT_TRUE(Toggle(0));
     EXPECT_TRUE(HostHides(owner.Window32(), 3, false));
     ASSERT_TRUE(HostClick(owner.Window32(), 3, WM_LBUTTONDOWN));
     EXPECT_TRUE(owner.WaitForCallback(3, WM_LBUTTONDOWN)) << "the icon still calls its owner back";
@@ -176,24 +184,22 @@ TEST_F(SettingsReaderTest, HidingAndShowingKeepTheIconWithItsCallback) {
     // An icon the shell does not hold cannot be hidden.
     IconCall unknown = table.IconCallFor(1, IconCall::Hide);
     unknown.icon.uID = 77;
-    EXPECT_FALSE(area.SetIconVisibility(unknown));
+    EXPECT_FALSE(area->MakeCall(unknown));
     owner.Close();
 }
 
 TEST_F(SettingsReaderTest, AHiddenIconItsOwnerAddsAgainAfterAShellRestartIsHiddenAgain) {
     DemoIcons owner;
-    TrayIconStateTable table;
-    StartAndRead(owner, L"settings_restart.exe", {L"one", L"two"}, table);
-    ASSERT_TRUE(area.SetIconVisibility(table.IconCallFor(1, IconCall::Hide)));
-    table.CommitToggle(1, true);
+    StartAndRead(owner, L"settings_restart.exe", {L"one", L"two"});
+    ASSERT_TRUE(Toggle(1));
 
     ASSERT_TRUE(HostRestart());
     ASSERT_TRUE(owner.WaitForLog("taskbar created"));
     ASSERT_TRUE(host.WaitForIcon(owner.Window32(), 2, [](const HostIconState& icon) { return !icon.hidden; }))
         << "added again, shown";
-    Refresh(table);
+    Refresh();
     EXPECT_TRUE(HostHides(owner.Window32(), 2, true)) << "hidden again at the next refresh";
-    for (int look = 0; look < 3; ++look) Refresh(table);
+    for (int look = 0; look < 3; ++look) Refresh();
     EXPECT_EQ(table.Count(), 2u);
     EXPECT_EQ(table[1].bShow, 0);
     EXPECT_EQ(table[0].bShow, 1);
@@ -205,17 +211,15 @@ TEST_F(SettingsReaderTest, AHiddenIconItsOwnerAddsAgainAfterAShellRestartIsHidde
 
 TEST_F(SettingsReaderTest, ARestartedOwnerTakesOverItsHiddenRecord) {
     DemoIcons before, after;
-    TrayIconStateTable table;
-    StartAndRead(before, L"settings_heir.exe", {L"kept hidden"}, table);
+    StartAndRead(before, L"settings_heir.exe", {L"kept hidden"});
     const std::wstring exe = folder + L"\\settings_heir.exe";
-    ASSERT_TRUE(area.SetIconVisibility(table.IconCallFor(0, IconCall::Hide)));
-    table.CommitToggle(0, true);
+    ASSERT_TRUE(Toggle(0));
 
     before.Kill();
     ASSERT_TRUE(after.Start(exe, folder + L"\\after.log", {L"kept hidden"}));
-    Refresh(table);
+    Refresh();
     EXPECT_TRUE(HostHides(after.Window32(), 1, true));
-    Refresh(table);
+    Refresh();
     ASSERT_EQ(table.Count(), 1u) << "one row";
     EXPECT_EQ(table[0].hWnd, after.Window32());
     EXPECT_EQ(table[0].bShow, 0);
@@ -224,15 +228,14 @@ TEST_F(SettingsReaderTest, ARestartedOwnerTakesOverItsHiddenRecord) {
 
 TEST_F(SettingsReaderTest, MovingAnIconWritesItsPlaceForTheShell) {
     DemoIcons owner;
-    TrayIconStateTable table;
-    StartAndRead(owner, L"settings_place.exe", {L"moved"}, table);
+    StartAndRead(owner, L"settings_place.exe", {L"moved"});
     ASSERT_EQ(table.RunState(0).place, IconPlace::Overflow);
     for (IconPlace place : {IconPlace::Taskbar, IconPlace::Overflow}) {
-        ASSERT_TRUE(area.SetIconPlace(table[0], place));
+        ASSERT_TRUE(area->SetIconPlace(table[0], place));
         const char* expected = place == IconPlace::Taskbar ? "taskbar" : "overflow";
         EXPECT_TRUE(host.WaitForIcon(owner.Window32(), 1, [&](const HostIconState& icon) { return icon.place == expected; }))
             << expected;
-        const RefreshOutcome outcome = Refresh(table);
+        const RefreshOutcome outcome = Refresh();
         EXPECT_TRUE(outcome.rowsChanged);
         EXPECT_EQ(table.RunState(0).place, place);
     }
@@ -241,25 +244,23 @@ TEST_F(SettingsReaderTest, MovingAnIconWritesItsPlaceForTheShell) {
 
 TEST_F(SettingsReaderTest, AShellThatDoesNotAnswerChangesNothing) {
     DemoIcons owner;
-    TrayIconStateTable table;
-    StartAndRead(owner, L"settings_frozen.exe", {L"kept"}, table);
+    StartAndRead(owner, L"settings_frozen.exe", {L"kept"});
     ASSERT_TRUE(HostFreeze(3000));
-    EXPECT_EQ(Refresh(table).state, NotificationAreaState::NotAnswering);
+    EXPECT_EQ(Refresh().state, NotificationAreaState::NotAnswering);
     EXPECT_EQ(table.Count(), 1u);
     ASSERT_TRUE(host.WaitForLog("thawed"));
-    EXPECT_EQ(Refresh(table).state, NotificationAreaState::Read);
+    EXPECT_EQ(Refresh().state, NotificationAreaState::Read);
     EXPECT_EQ(table.Count(), 1u);
     owner.Close();
 }
 
 TEST_F(SettingsReaderTest, TwoCopiesOfOneProgramShowingTheSameIconShareItsKeyAndItsRow) {
     DemoIcons first, second;
-    TrayIconStateTable table;
-    StartAndRead(first, L"settings_twice.exe", {L"copy"}, table);
+    StartAndRead(first, L"settings_twice.exe", {L"copy"});
     ASSERT_TRUE(second.Start(folder + L"\\settings_twice.exe", folder + L"\\second.log", {L"copy"}));
     ASSERT_EQ(host.Icons().size(), 2u);
     EXPECT_EQ(host.Icons()[0].key, host.Icons()[1].key);
-    Refresh(table);
+    Refresh();
     ASSERT_EQ(table.Count(), 1u);
     EXPECT_EQ(table[0].hWnd, first.Window32()) << "the window found first";
     first.Close();
@@ -267,8 +268,7 @@ TEST_F(SettingsReaderTest, TwoCopiesOfOneProgramShowingTheSameIconShareItsKeyAnd
 }
 
 TEST_F(SettingsReaderTest, WithNeitherKeysNorToolbarTheAreaHasNoToolbar) {
-    TrayIconStateTable table;
-    EXPECT_EQ(Refresh(table).state, NotificationAreaState::NoToolbar) << "no icon has been shown yet";
+    EXPECT_EQ(Refresh().state, NotificationAreaState::NoToolbar) << "no icon has been shown yet";
     EXPECT_EQ(table.Count(), 0u);
 }
 

@@ -2,17 +2,19 @@
 // real icon programs under Wine: every program here is started by the test
 // and stopped by its process handle.
 #include <windows.h>
-#include <shellapi.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "gui_driver.h"
+#include "recording_view.h"
+#include "saved_state.h"
 #include "tray_test_programs.h"
-#include "trayicons/notification_area.h"
+#include "trayicons/system_notification_area.h"
 
 using namespace traytest;
 
@@ -70,6 +72,8 @@ protected:
     void SetUp() override {
         folder = ScratchFolder();
         ASSERT_TRUE(host.Start(folder + L"\\host.log", HostOptions())) << "the notification-area host did not come up";
+        // Saves go to the test's folder, not to the working directory.
+        manager.Load(Narrow(savedstate::StateFilePath(folder)));
     }
     void TearDown() override { host.Stop(); }
 
@@ -87,20 +91,36 @@ protected:
         return gui::WaitFor([&] { return HostButtonCount() == count; }, 15000);
     }
 
-    // One refresh of `table`; true when the notification area was read.
-    bool Refresh(TrayIconStateTable& table) {
-        return RefreshTable(table, area, images).state == NotificationAreaState::Read;
+    // One refresh on the program's path; true when the notification area was read.
+    bool Refresh() {
+        EXPECT_TRUE(SettledRefresh(manager, view)) << "the refresh did not run to its end";
+        return view.lastLook.state == NotificationAreaState::Read;
     }
-    // Hides (NIM_DELETE) or shows (NIM_ADD) record `index` in its owner's name.
-    bool SetIconVisibility(const TrayIconStateTable& table, size_t index, DWORD message) {
-        return index < table.Count() &&
-               area.SetIconVisibility(table.IconCallFor(index, message == NIM_ADD ? IconCall::Show : IconCall::Hide));
+    // Hides or shows record `index` as the user does; true when the shell took it.
+    bool Toggle(size_t index) { return SettledToggle(manager, view, index); }
+    // Hides or shows `record`, which the manager's table does not hold, through
+    // the adapter alone; true when the shell took it.
+    bool CallFor(const TrayIconState& record, IconCall::Action action) {
+        TrayIconStateTable holder;   // the call's tooltip is the one the table makes of the record
+        holder.Append(record);
+        return area->MakeCall(holder.IconCallFor(0, action));
+    }
+    // Puts `records` in the state file as an earlier run would have left them,
+    // and has the manager read it: they come before the icons a look finds.
+    void LoadRecords(const std::vector<TrayIconState>& records) {
+        TrayIconStateTable saved;
+        for (const TrayIconState& record : records) saved.Append(record);
+        ASSERT_TRUE(savedstate::WriteStateFile(savedstate::StateFilePath(folder), saved));
+        ASSERT_EQ(manager.Load(Narrow(savedstate::StateFilePath(folder))).outcome, StateFileLoad::Outcome::Read);
+        ASSERT_EQ(table.Count(), records.size());
     }
 
     std::wstring folder;
     TrayHost host;
-    NotificationArea area;
-    RowImages images;
+    std::shared_ptr<SystemNotificationArea> area = std::make_shared<SystemNotificationArea>();
+    RecordingView view;
+    IconManager manager{area, view, [] {}};
+    const TrayIconStateTable& table = manager.Table();
 };
 
 TEST_F(TrayReaderTest, ReadsOneRecordPerIconWithItsOwner) {
@@ -112,8 +132,7 @@ TEST_F(TrayReaderTest, ReadsOneRecordPerIconWithItsOwner) {
     ASSERT_TRUE(second.Start(secondExe, folder + L"\\second.log", {L"beta"}, 0x9123, 1));
     EXPECT_EQ(HostButtonCount(), 3);
 
-    TrayIconStateTable table;
-    ASSERT_TRUE(Refresh(table));
+    ASSERT_TRUE(Refresh());
     ASSERT_EQ(table.Count(), 3u);
 
     const TrayIconState& alpha = table[0];
@@ -143,7 +162,7 @@ TEST_F(TrayReaderTest, ReadsOneRecordPerIconWithItsOwner) {
     // taken from an executable is kept, not made anew.
     const uint32_t alphaIcon = alpha.hIcon, alphaImage = table.RunState(0).image;
     EXPECT_NE(alphaImage, 0u);
-    ASSERT_TRUE(Refresh(table));
+    ASSERT_TRUE(Refresh());
     ASSERT_EQ(table.Count(), 3u);
     EXPECT_EQ(table[0].hIcon, alphaIcon);
     EXPECT_EQ(table.RunState(0).image, alphaImage);
@@ -161,8 +180,7 @@ TEST_F(TrayReaderTest, LeavesOutIconsOfOwnersNamedLikeThisProgram) {
     ASSERT_TRUE(other.Start(otherExe, folder + L"\\other.log", {L"other icon"}));
     EXPECT_EQ(HostButtonCount(), 2);
 
-    TrayIconStateTable table;
-    ASSERT_TRUE(Refresh(table));
+    ASSERT_TRUE(Refresh());
     ASSERT_EQ(table.Count(), 1u);
     EXPECT_EQ(table[0].hWnd, other.Window32());
     own.Close();
@@ -176,8 +194,7 @@ TEST_F(TrayReaderTest, OwnerThatExitsLosesItsRecordsAtTheNextRefresh) {
     ASSERT_TRUE(gone.Start(goneExe, folder + L"\\gone.log", {L"one", L"two"}));
     ASSERT_TRUE(stays.Start(stayExe, folder + L"\\stays.log", {L"three"}));
 
-    TrayIconStateTable table;
-    ASSERT_TRUE(Refresh(table));
+    ASSERT_TRUE(Refresh());
     ASSERT_EQ(table.Count(), 3u);
 
     const TrayIconState goneRecord = table[0];
@@ -185,18 +202,17 @@ TEST_F(TrayReaderTest, OwnerThatExitsLosesItsRecordsAtTheNextRefresh) {
     // Killed, as a crash would: its buttons stay in the host.
     gone.Kill();
     EXPECT_EQ(HostButtonCount(), 3);
-    ASSERT_TRUE(Refresh(table));
+    ASSERT_TRUE(Refresh());
     ASSERT_EQ(table.Count(), 1u);
     EXPECT_EQ(table[0].hWnd, stays.Window32());
     EXPECT_EQ(table[0].tips, "three");
 
     // Showing an icon whose owner window is gone fails in the shell and
     // changes nothing in the table.
-    table.Append(goneRecord);
-    EXPECT_FALSE(SetIconVisibility(table, 1, NIM_ADD));
+    EXPECT_FALSE(CallFor(goneRecord, IconCall::Show));
     EXPECT_EQ(HostButtonCount(), 3);
-    ASSERT_EQ(table.Count(), 2u);
-    EXPECT_EQ(table[1].hWnd, goneRecord.hWnd);
+    ASSERT_EQ(table.Count(), 1u);
+    EXPECT_EQ(table[0].hWnd, stays.Window32());
     stays.Close();
 }
 
@@ -204,25 +220,21 @@ TEST_F(TrayReaderTest, WithoutTheHostTheTableStaysAsItWas) {
     const std::wstring exe = CopyProgram(ToolPath(L"demo_icons.exe"), folder, L"owner_kept.exe");
     DemoIcons owner;
     ASSERT_TRUE(owner.Start(exe, folder + L"\\owner.log", {L"kept"}));
-    TrayIconStateTable table;
-    ASSERT_TRUE(Refresh(table));
-    ASSERT_EQ(table.Count(), 1u);
-    table.CommitToggle(0, true);   // hidden
-    TrayIconState gone;  // a record whose executable does not run
-    gone.path = "C:\\nowhere\\gone.exe";
-    gone.tips = "gone";
-    gone.bShow = 0;
-    gone.hWnd = 0x1234;
-    table.Append(gone);
+    // A hidden record whose executable does not run, from an earlier run.
+    const TrayIconState gone = savedstate::HiddenRecord("C:\\nowhere\\gone.exe", savedstate::GoneWindow, 1, "gone");
+    LoadRecords({gone});
+    ASSERT_TRUE(Refresh());
+    ASSERT_EQ(table.Count(), 2u);
+    ASSERT_TRUE(Toggle(1));   // hidden
 
     host.Stop();
     ASSERT_EQ(HostToolbar(), nullptr);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_FALSE(Refresh(table));
+        EXPECT_FALSE(Refresh());
         ASSERT_EQ(table.Count(), 2u);
-        EXPECT_EQ(table[0].tips, "kept");
-        EXPECT_EQ(table[0].bShow, 0);
-        EXPECT_EQ(table[1].path, gone.path);
+        EXPECT_EQ(table[1].tips, "kept");
+        EXPECT_EQ(table[1].bShow, 0);
+        EXPECT_EQ(table[0].path, gone.path);
     }
     EXPECT_FALSE(table.RunningPaths().empty());
     owner.Close();
@@ -232,30 +244,29 @@ TEST_F(TrayReaderTest, HidingAndShowingInTheOwnersName) {
     const std::wstring exe = CopyProgram(ToolPath(L"demo_icons.exe"), folder, L"owner_toggled.exe");
     DemoIcons owner;
     ASSERT_TRUE(owner.Start(exe, folder + L"\\owner.log", {L"first", L"second"}, 0x8042, 3));
-    TrayIconStateTable table;
-    ASSERT_TRUE(Refresh(table));
+    ASSERT_TRUE(Refresh());
     ASSERT_EQ(table.Count(), 2u);
     ASSERT_EQ(table[0].uID, 3u);
 
     // Hide: the host's button goes; the record stays hidden while its owner runs.
-    table.CommitToggle(0, true);
-    EXPECT_TRUE(SetIconVisibility(table, 0, NIM_DELETE));
+    EXPECT_TRUE(Toggle(0));
+    EXPECT_EQ(table[0].bShow, 0);
     EXPECT_EQ(HostButtonCount(), 1);
-    EXPECT_FALSE(SetIconVisibility(table, 0, NIM_DELETE)) << "the host holds no such icon any more";
-    ASSERT_TRUE(Refresh(table));
+    EXPECT_FALSE(area->MakeCall(table.IconCallFor(0, IconCall::Hide))) << "the host holds no such icon any more";
+    ASSERT_TRUE(Refresh());
     ASSERT_EQ(table.Count(), 2u);
     EXPECT_EQ(table[0].bShow, 0);
     EXPECT_EQ(table[0].tips, "first");
 
     // Show: the button comes back and the owner again receives its callback.
-    table.CommitToggle(0, true);
-    EXPECT_TRUE(SetIconVisibility(table, 0, NIM_ADD));
+    EXPECT_TRUE(Toggle(0));
+    EXPECT_EQ(table[0].bShow, 1);
     EXPECT_EQ(HostButtonCount(), 2);
-    EXPECT_FALSE(SetIconVisibility(table, 0, NIM_ADD)) << "the icon is already there";
+    EXPECT_FALSE(area->MakeCall(table.IconCallFor(0, IconCall::Show))) << "the icon is already there";
     ASSERT_TRUE(HostClick(owner.Window32(), 3, WM_LBUTTONDOWN));
     EXPECT_TRUE(owner.WaitForCallback(3, WM_LBUTTONDOWN));
 
-    ASSERT_TRUE(Refresh(table));
+    ASSERT_TRUE(Refresh());
     ASSERT_EQ(table.Count(), 2u);
     EXPECT_EQ(table[0].tips, "first");
     EXPECT_EQ(table[0].uCallbackMessage, 0x8042u);
@@ -264,10 +275,10 @@ TEST_F(TrayReaderTest, HidingAndShowingInTheOwnersName) {
     // splitting a character: 126 letters and then U+1F600 (2 units) keep 126.
     IconCall longTip = table.IconCallFor(1, IconCall::Hide);
     longTip.tooltip = std::u16string(126, u'x') + u"\U0001F600";
-    EXPECT_TRUE(area.SetIconVisibility(longTip));
+    EXPECT_TRUE(area->MakeCall(longTip));
     longTip.action = IconCall::Show;
-    EXPECT_TRUE(area.SetIconVisibility(longTip));
-    ASSERT_TRUE(Refresh(table));
+    EXPECT_TRUE(area->MakeCall(longTip));
+    ASSERT_TRUE(Refresh());
     ASSERT_EQ(table.Count(), 2u);
     EXPECT_EQ(table.RunState(1).wideTips, std::u16string(126, u'x'));
     EXPECT_EQ(table[1].tips, std::string(126, 'x'));
@@ -276,14 +287,12 @@ TEST_F(TrayReaderTest, HidingAndShowingInTheOwnersName) {
     // added with that form converted: 中文 comes back as read from the host.
     TrayIconState fromFile = table[1];
     fromFile.tips = "\xD6\xD0\xCE\xC4";
-    table.Remove(1);
-    ASSERT_EQ(table.Append(fromFile), 1u);
-    EXPECT_TRUE(SetIconVisibility(table, 1, NIM_DELETE));
-    EXPECT_TRUE(SetIconVisibility(table, 1, NIM_ADD));
-    ASSERT_TRUE(Refresh(table));
+    EXPECT_TRUE(CallFor(fromFile, IconCall::Hide));
+    EXPECT_TRUE(CallFor(fromFile, IconCall::Show));
+    ASSERT_TRUE(Refresh());
     EXPECT_EQ(table.RunState(1).wideTips, u"\u4E2D\u6587");
 
-    EXPECT_FALSE(SetIconVisibility(table, 2, NIM_ADD)) << "no record 2";
+    EXPECT_FALSE(Toggle(2)) << "no record 2";
     owner.Close();
 }
 
@@ -291,8 +300,7 @@ TEST_F(TrayReaderTest, TooltipsThatChangeShowAtTheNextRefreshEveryTime) {
     const std::wstring exe = CopyProgram(ToolPath(L"demo_icons.exe"), folder, L"owner_changing.exe");
     DemoIcons owner;
     ASSERT_TRUE(owner.Start(exe, folder + L"\\owner.log", {L"alpha", L"program 0 icon 1 提示", L"steady"}));
-    TrayIconStateTable table;
-    ASSERT_TRUE(Refresh(table));
+    ASSERT_TRUE(Refresh());
     ASSERT_EQ(table.Count(), 3u);
     // The first change outgrows the text's room in the shell, so the text
     // moves; the next ones keep its length and are written where it was.
@@ -301,7 +309,7 @@ TEST_F(TrayReaderTest, TooltipsThatChangeShowAtTheNextRefreshEveryTime) {
     };
     for (const auto& change : changes) {
         owner.ChangeTip(change.first);
-        ASSERT_TRUE(Refresh(table));
+        ASSERT_TRUE(Refresh());
         ASSERT_EQ(table.Count(), 3u);
         EXPECT_EQ(table[size_t(change.first)].tips, change.second);
         EXPECT_EQ(table[2].tips, "steady");
@@ -315,8 +323,7 @@ TEST_F(TrayReaderTest, AProgramGivenTheIdOfAnOwnerThatExitedIsReadAsItself) {
     const std::wstring secondExe = CopyProgram(ToolPath(L"demo_icons.exe"), folder, L"owner_after.exe");
     DemoIcons first, second;
     ASSERT_TRUE(first.Start(firstExe, folder + L"\\first.log", {L"before"}));
-    TrayIconStateTable table;
-    ASSERT_TRUE(Refresh(table));
+    ASSERT_TRUE(Refresh());
     ASSERT_EQ(table.Count(), 1u);
     EXPECT_EQ(AsciiLower(table[0].path), AsciiLower(Narrow(firstExe)));
 
@@ -332,7 +339,7 @@ TEST_F(TrayReaderTest, AProgramGivenTheIdOfAnOwnerThatExitedIsReadAsItself) {
            reused ? "given again to the next program" : madeNext ? "not given again, though next" : "not given again");
     RecordProperty("process_id_reused", reused ? "yes" : "no");
 
-    ASSERT_TRUE(Refresh(table));
+    ASSERT_TRUE(Refresh());
     ASSERT_EQ(table.Count(), 1u);
     EXPECT_EQ(table[0].hWnd, second.Window32());
     EXPECT_EQ(table[0].tips, "after");
@@ -344,8 +351,7 @@ TEST_F(TrayReaderTest, AShellThatRestartsIsReadAnew) {
     const std::wstring exe = CopyProgram(ToolPath(L"demo_icons.exe"), folder, L"owner_restart.exe");
     DemoIcons owner;
     ASSERT_TRUE(owner.Start(exe, folder + L"\\owner.log", {L"one", L"two"}));
-    TrayIconStateTable table;
-    ASSERT_TRUE(Refresh(table));
+    ASSERT_TRUE(Refresh());
     ASSERT_EQ(table.Count(), 2u);
 
     // New windows in the same shell process: the owner adds its icons back.
@@ -353,7 +359,7 @@ TEST_F(TrayReaderTest, AShellThatRestartsIsReadAnew) {
     ASSERT_TRUE(owner.WaitForLog("taskbar created"));
     ASSERT_TRUE(WaitForButtons(2));
     owner.ChangeTip(1);
-    ASSERT_TRUE(Refresh(table));
+    ASSERT_TRUE(Refresh());
     ASSERT_EQ(table.Count(), 2u);
     EXPECT_EQ(table[0].tips, "one");
     EXPECT_EQ(table[1].tips, "two #1");
@@ -364,7 +370,7 @@ TEST_F(TrayReaderTest, AShellThatRestartsIsReadAnew) {
     owner.ReAdd();
     ASSERT_TRUE(WaitForButtons(2));
     owner.ChangeTip(0);
-    ASSERT_TRUE(Refresh(table));
+    ASSERT_TRUE(Refresh());
     ASSERT_EQ(table.Count(), 2u);
     EXPECT_EQ(table[0].tips, "one #1");
     EXPECT_EQ(table[1].tips, "two #1");
@@ -381,8 +387,7 @@ TEST_F(TrayReaderWithTipsAtPageEnds, TooltipsEndingJustBeforeUnreadableMemoryAre
     const std::wstring exe = CopyProgram(ToolPath(L"demo_icons.exe"), folder, L"owner_tips.exe");
     DemoIcons owner;
     ASSERT_TRUE(owner.Start(exe, folder + L"\\owner.log", {L"short", std::wstring(127, L'x'), L""}));
-    TrayIconStateTable table;
-    ASSERT_TRUE(Refresh(table));
+    ASSERT_TRUE(Refresh());
     ASSERT_EQ(table.Count(), 3u) << "no icon goes missing";
     EXPECT_EQ(table[0].tips, "short");
     EXPECT_EQ(table[1].tips, std::string(127, 'x'));
@@ -399,13 +404,12 @@ TEST_F(TrayReaderWithUnreadableRecords, SaysSoAndChangesNothing) {
     const std::wstring exe = CopyProgram(ToolPath(L"demo_icons.exe"), folder, L"owner_garbage.exe");
     DemoIcons owner;
     ASSERT_TRUE(owner.Start(exe, folder + L"\\owner.log", {L"one", L"two"}));
-    TrayIconStateTable table;
     TrayIconState kept;
     kept.path = "C:\\kept.exe";
     kept.bShow = 1;
-    table.Append(kept);
-    const RefreshOutcome outcome = RefreshTable(table, area, images);
-    EXPECT_EQ(outcome.state, NotificationAreaState::Unreadable);
+    LoadRecords({kept});
+    Refresh();
+    EXPECT_EQ(view.lastLook.state, NotificationAreaState::Unreadable);
     EXPECT_EQ(table.Count(), 1u) << "nothing is taken for gone when nothing could be read";
     owner.Close();
 }
@@ -417,8 +421,7 @@ TEST_F(TrayReaderTest, IconsInTheOverflowAreaAreReadToo) {
     DemoIcons owner;
     ASSERT_TRUE(owner.Start(exe, folder + L"\\owner.log", {L"main", L"overflow 1", L"overflow 2"}));
     ASSERT_EQ(HostOverflowButtonCount(), 2);
-    TrayIconStateTable table;
-    ASSERT_TRUE(Refresh(table));
+    ASSERT_TRUE(Refresh());
     ASSERT_EQ(table.Count(), 3u);
     EXPECT_EQ(table[0].tips, "main");
     EXPECT_EQ(table[2].tips, "overflow 2");
