@@ -57,14 +57,6 @@ protected:
         RegCloseKey(key);
     }
 
-    // The record of `owner`'s icon `uID`, or null.
-    const TrayIconState* RecordOf(const TrayIconStateTable& table, uint32_t owner, uint32_t uID) const {
-        for (size_t i = 0; i < table.Count(); ++i) {
-            if (table[i].hWnd == owner && table[i].uID == uID) return &table[i];
-        }
-        return nullptr;
-    }
-
     // Starts a demo owner of `tips`, copied as `exeName`, and reads the area:
     // one record per tip.
     void StartAndRead(DemoIcons& owner, const wchar_t* exeName, const std::vector<std::wstring>& tips,

@@ -77,15 +77,6 @@ protected:
     }
     void TearDown() override { host.Stop(); }
 
-    // Records of one owner window, in table order.
-    std::vector<TrayIconState> RecordsOf(const TrayIconStateTable& table, uint32_t owner) const {
-        std::vector<TrayIconState> found;
-        for (size_t i = 0; i < table.Count(); ++i) {
-            if (table[i].hWnd == owner) found.push_back(table[i]);
-        }
-        return found;
-    }
-
     // Waits until the host's toolbar holds `count` buttons.
     bool WaitForButtons(int count) {
         return gui::WaitFor([&] { return HostButtonCount() == count; }, 15000);
