@@ -18,6 +18,3 @@ ImagePathResult ReadProcessImagePath(uint32_t processId, std::string& path);
 
 // This program's own executable, whole; empty when it cannot be read.
 std::string OwnExecutablePath();
-
-// The text that stands for a process whose path cannot be read.
-std::string UnreadablePathText(uint32_t processId);

@@ -6,6 +6,7 @@
 #include <psapi.h>
 
 #include "trayicons/process_ids.h"
+#include "trayicons/unreadable_path_text.h"
 
 namespace {
 

@@ -1,14 +1,5 @@
 #include "trayicons/process_path_cache.h"
 
-#include <cstdio>
-
-// Declared with ReadProcessImagePath; here, since the cache is what gives it.
-std::string UnreadablePathText(uint32_t processId) {
-    char buffer[64];
-    snprintf(buffer, sizeof buffer, "[%d]无法获取路径", static_cast<int>(processId));
-    return buffer;
-}
-
 void ProcessPathCache::NewLook() {
     for (auto it = entries_.begin(); it != entries_.end();) {
         it = it->second.look == look_ ? std::next(it) : entries_.erase(it);

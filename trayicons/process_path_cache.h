@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "trayicons/process_image_path.h"
+#include "trayicons/unreadable_path_text.h"
 
 class ProcessPathCache {
 public:
