@@ -3,7 +3,7 @@
 #include "app/main_dialog.h"
 #include "app/single_instance.h"
 #include "platform/ui_application.h"
-#include "trayicons/system_notification_area.h"
+#include "trayicons/windows_edition.h"
 #include "trayicons/process_image_path.h"
 #include "trayicons/shell_layout_check.h"
 

@@ -10,8 +10,9 @@
 
 #include "platform/text_services.h"
 #include "trayicons/executable_path_prefix.h"
-#include "trayicons/system_notification_area.h"
 #include "trayicons/png_icon.h"
+#include "trayicons/tray_icon_state.h"
+#include "trayicons/windows_edition.h"
 
 namespace {
 

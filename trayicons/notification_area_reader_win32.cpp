@@ -7,28 +7,9 @@
 
 #include "trayicons/shell_layout_check.h"
 #include "trayicons/shell_windows.h"
+#include "trayicons/windows_edition.h"
 
 namespace {
-
-HWND Child(HWND parent, const char* className) {
-    return parent ? FindWindowExA(parent, nullptr, className, nullptr) : nullptr;
-}
-
-// The toolbar of the notification area and the one of its overflow flyout,
-// where Windows 7 to 10 keep most icons.
-struct AreaWindows {
-    HWND tray = nullptr;
-    HWND toolbar = nullptr;
-    HWND overflowToolbar = nullptr;
-};
-
-AreaWindows FindAreaWindows() {
-    AreaWindows area;
-    area.tray = FindWindowA("Shell_TrayWnd", nullptr);
-    area.toolbar = Child(Child(Child(area.tray, "TrayNotifyWnd"), "SysPager"), "ToolbarWindow32");
-    area.overflowToolbar = Child(FindWindowA("NotifyIconOverflowWindow", nullptr), "ToolbarWindow32");
-    return area;
-}
 
 // The tooltip in the thread's ANSI code page; empty when it cannot be converted.
 std::string ConvertTooltip(const std::wstring& text) {
@@ -51,9 +32,9 @@ struct ButtonCounts {
 // Every button of one toolbar. Buttons whose record cannot be read, or whose
 // owner window no longer exists, are left out and counted. False when the
 // toolbar's process cannot be read at all.
-bool ReadToolbar(ShellToolbar& reader, HWND toolbar, RunningProcesses& processes, WindowProcesses& windows,
+bool ReadToolbar(ShellToolbar& reader, uint32_t toolbar, RunningProcesses& processes, WindowProcesses& windows,
                  NotificationAreaSnapshot& snapshot, ButtonCounts& counts) {
-    if (!reader.Read(toolbar)) return false;
+    if (!reader.Read(reinterpret_cast<HWND>(WidenHandle(toolbar)))) return false;
     for (size_t i = 0; i < reader.ButtonCount(); ++i) {
         ++counts.buttons;
         ShellIconFields record;
@@ -90,13 +71,13 @@ NotificationAreaSnapshot SystemNotificationArea::Read(const std::vector<uint32_t
     NotificationAreaSnapshot snapshot;
     snapshot.processesListed = processes_.List(snapshot.runningPaths);
 
-    const AreaWindows area = FindAreaWindows();
+    const TaskbarWindows area = FindTaskbarWindows();
     WindowProcesses windowProcesses;
     const bool toolbarFound = area.toolbar || area.overflowToolbar;
     // Without a toolbar, the shell's settings tell the icons where it keeps any.
     settingsRead_ = false;
     if (area.tray && !toolbarFound) {
-        switch (settings_.Read(NarrowHandle(area.tray), processes_, snapshot)) {
+        switch (settings_.Read(area.tray, processes_, snapshot)) {
             case IconSettingsReader::Result::NoKeys: break;
             case IconSettingsReader::Result::Read:
                 settingsRead_ = true;
@@ -120,12 +101,12 @@ NotificationAreaSnapshot SystemNotificationArea::Read(const std::vector<uint32_t
         } else if (area.tray && toolbarFound) {
             answered = ReadToolbar(toolbar_, area.toolbar, processes_, windowProcesses, snapshot, counts) &&
                        ReadToolbar(overflowToolbar_, area.overflowToolbar, processes_, windowProcesses, snapshot, counts);
-            snapshot.areaIdentity = (uint64_t(NarrowHandle(area.overflowToolbar)) << 32) | NarrowHandle(area.toolbar);
+            snapshot.areaIdentity = (uint64_t(area.overflowToolbar) << 32) | area.toolbar;
         }
         // A shell that cannot be opened or does not answer shows nothing of
         // its icons: none may be taken for gone.
         const bool hung = toolbar_.NotAnswering() || overflowToolbar_.NotAnswering();
-        snapshot.state = answered ? AreaStateOf(area.tray != nullptr, toolbarFound, counts.buttons,
+        snapshot.state = answered ? AreaStateOf(area.tray != 0, toolbarFound, counts.buttons,
                                                  counts.unreadable, counts.ownerless)
                          : hung   ? NotificationAreaState::NotAnswering
                                   : NotificationAreaState::Unreadable;
@@ -137,20 +118,10 @@ NotificationAreaSnapshot SystemNotificationArea::Read(const std::vector<uint32_t
     return snapshot;
 }
 
-bool RunningUnderWow64() {
-    BOOL wow64 = FALSE;
-    return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
-}
-
-bool TaskbarHasToolbar() {
-    const AreaWindows area = FindAreaWindows();
-    return area.tray && (area.toolbar || area.overflowToolbar);
-}
-
 bool SystemNotificationArea::SetIconPlace(const TrayIconState& icon, IconPlace place) {
     return settingsRead_ && settings_.SetPlace(icon, place);
 }
 
 bool SystemNotificationArea::ShellAnswers(unsigned ms) {
-    return TaskbarAnswers(NarrowHandle(FindWindowA("Shell_TrayWnd", nullptr)), ms);
+    return ::ShellAnswers(ms);
 }

@@ -1,6 +1,6 @@
 // What the readers of the notification area and the window ask of windows:
-// whether the taskbar answers, and which process, and so which executable,
-// each window belongs to.
+// where the taskbar's notification area is, whether the taskbar answers, and
+// which process, and so which executable, each window belongs to.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +10,21 @@
 #include "trayicons/notification_area_snapshot.h"
 #include "trayicons/running_processes.h"
 
+// The taskbar's windows that hold the notification area, as found now; 0 for
+// each that does not exist.
+struct TaskbarWindows {
+    uint32_t tray = 0;              // "Shell_TrayWnd"; none while the shell is not running
+    uint32_t toolbar = 0;           // the notification area's toolbar (Windows 7 to 10)
+    uint32_t overflowToolbar = 0;   // the overflow flyout's, where those keep most icons
+};
+TaskbarWindows FindTaskbarWindows();
+
 // Whether the taskbar window `tray` answers within `ms`: a hung shell would
 // hold every call of a look, or an icon call until it wakes and then make it
 // unasked. False for no window.
 bool TaskbarAnswers(uint32_t tray, unsigned ms);
+// Whether the taskbar, found now, answers within `ms`; false when there is none.
+bool ShellAnswers(unsigned ms);
 
 // The process of each window asked about in one look, each asked for once.
 class WindowProcesses {

@@ -55,9 +55,3 @@ private:
     // On the window's thread.
     WindowOwnerLookup owners_;
 };
-
-// This is a 32-bit process on 64-bit Windows.
-bool RunningUnderWow64();
-// The taskbar has a notification-area toolbar (Windows 7 to 10), the one the
-// toolbar reader reads; Windows 11's has none.
-bool TaskbarHasToolbar();
