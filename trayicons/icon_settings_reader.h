@@ -16,25 +16,20 @@
 
 #include "trayicons/icon_settings_keys.h"
 #include "trayicons/owner_window_cache.h"
-#include "trayicons/running_processes.h"
-#include "trayicons/tray_icon_state.h"
+#include "trayicons/shell_icon_reader.h"
 
-class IconSettingsReader {
+class IconSettingsReader : public ShellIconReader {
 public:
-    enum class Result {
-        NoKeys,         // the shell has no icon settings: nothing to read here
-        Read,
-        NotAnswering,   // the taskbar did not answer: nothing was asked
-    };
-    // One look at the notification area of taskbar `tray`: the icons whose
-    // programs run (in `processes`, listed for this look), in display order,
-    // with their owners, go into `snapshot`.
-    Result Read(uint32_t tray, RunningProcesses& processes, NotificationAreaSnapshot& snapshot);
-    // Hides or shows the record's icon; true when the shell accepted.
-    bool SetHidden(const TrayIconState& icon, bool hidden);
-    // Moves the record's icon to the taskbar or the overflow by writing its
-    // key; true when the registry took it.
-    bool SetPlace(const TrayIconState& icon, IconPlace place);
+    // Asked of a taskbar without a toolbar. False where the shell has no icon
+    // settings: nothing to read here. A taskbar that does not answer makes the
+    // look NotAnswering, with nothing asked; else the icons whose programs run
+    // go into the snapshot in display order, with their owners.
+    bool Read(const TaskbarWindows& area, RunningProcesses& processes, WindowProcesses& windowProcesses,
+              NotificationAreaSnapshot& snapshot) override;
+    // Sets or clears the icon's hidden state.
+    bool MakeCall(const IconCall& call) override;
+    // Writes the icon's key; true when the registry took it.
+    bool SetIconPlace(const TrayIconState& icon, IconPlace place) override;
 
 private:
     // The entry of a record: the one found at its window with its uID, else

@@ -7,7 +7,6 @@
 #include <unordered_set>
 
 #include "platform/text_services.h"
-#include "trayicons/shell_windows.h"
 
 namespace {
 
@@ -61,17 +60,21 @@ const std::string& IconSettingsReader::Lower(const std::string& text) {
     return found->second;
 }
 
-IconSettingsReader::Result IconSettingsReader::Read(uint32_t tray, RunningProcesses& processes,
-                                                    NotificationAreaSnapshot& snapshot) {
-    if (!keys_.Refresh()) return Result::NoKeys;
-    if (!TaskbarAnswers(tray, TrayAnswerMs)) return Result::NotAnswering;
+bool IconSettingsReader::Read(const TaskbarWindows& area, RunningProcesses& processes,
+                              WindowProcesses& windowProcesses, NotificationAreaSnapshot& snapshot) {
+    if (!keys_.Refresh()) return false;
+    const uint32_t tray = area.tray;
+    if (!TaskbarAnswers(tray, TrayAnswerMs)) {
+        snapshot.state = NotificationAreaState::NotAnswering;
+        return true;
+    }
+    snapshot.state = NotificationAreaState::Read;
     snapshot.areaIdentity = tray;
     snapshot.callbacksKnown = false;
     snapshot.tooltipsCurrent = false;
 
     std::unordered_set<std::string> running;
     for (const std::string& path : snapshot.runningPaths) running.insert(Lower(path));
-    WindowProcesses windowProcesses;
     auto programOf = [&](DWORD processId) -> const std::string& { return Lower(processes.PathOf(processId)); };
     // The windows of each program, listed once a look and only when some
     // icon is searched for.
@@ -117,7 +120,7 @@ IconSettingsReader::Result IconSettingsReader::Read(uint32_t tray, RunningProces
         snapshot.icons.push_back(std::move(icon));
     }
     owners_.EndLook();
-    return Result::Read;
+    return true;
 }
 
 const IconSettingsEntry* IconSettingsReader::EntryOf(const TrayIconState& icon) {
@@ -131,7 +134,9 @@ const IconSettingsEntry* IconSettingsReader::EntryOf(const TrayIconState& icon) 
     return ofExecutable;
 }
 
-bool IconSettingsReader::SetHidden(const TrayIconState& icon, bool hidden) {
+bool IconSettingsReader::MakeCall(const IconCall& call) {
+    const TrayIconState& icon = call.icon;
+    const bool hidden = call.action == IconCall::Hide;
     const IconSettingsEntry* entry = EntryOf(icon);
     IconIdentity identity;
     if (entry) {
@@ -147,7 +152,7 @@ bool IconSettingsReader::SetHidden(const TrayIconState& icon, bool hidden) {
     return accepted;
 }
 
-bool IconSettingsReader::SetPlace(const TrayIconState& icon, IconPlace place) {
+bool IconSettingsReader::SetIconPlace(const TrayIconState& icon, IconPlace place) {
     const IconSettingsEntry* entry = EntryOf(icon);
     return entry && keys_.SetPlace(entry->id, place);
 }

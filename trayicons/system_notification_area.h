@@ -1,9 +1,10 @@
-// The notification area of the shell this program runs under: it reads every
-// toolbar button of the notification area (and of its overflow area) into a
-// snapshot, or, where the taskbar has no such toolbar, the shell's icon
-// settings (icon_settings_reader.h); lists the running executables, looks at
-// owner windows, and makes the icon calls in owners' names. Nothing else
-// touches the platform's side of icons.
+// The notification area of the shell this program runs under: each look
+// reads the toolbars of the notification area and its overflow area
+// (toolbar_icon_reader.h) or, where the taskbar has no toolbar, the shell's
+// icon settings (icon_settings_reader.h) into a snapshot; it lists the running
+// executables, looks at owner windows, and has the icon calls made in owners'
+// names the way the shell of the last look takes them. Nothing else touches
+// the platform's side of icons.
 //
 // It runs once a second all day, so a look at an unchanged notification area
 // must cost next to nothing: it keeps a buffer in the shell and the paths of
@@ -18,8 +19,9 @@
 #include "trayicons/notification_area.h"
 #include "trayicons/row_images.h"
 #include "trayicons/running_processes.h"
-#include "trayicons/shell_toolbar.h"
+#include "trayicons/shell_icon_reader.h"
 #include "trayicons/shell_windows.h"
+#include "trayicons/toolbar_icon_reader.h"
 
 class SystemNotificationArea : public NotificationArea {
 public:
@@ -30,12 +32,8 @@ public:
 
     NotificationAreaSnapshot Read(const std::vector<uint32_t>& windows) override;
     bool ShellAnswers(unsigned ms) override;
-    // An icon is shown with the owner's handle when it still works, else with
-    // the owner executable's icon (RowImages), never without one. Where the
-    // last look read the shell's settings, the icon's hidden state is set or
-    // cleared instead.
+    // Made by the reader of the last look, with that shell's call.
     bool MakeCall(const IconCall& call) override;
-    // Where the last look read the shell's settings.
     bool SetIconPlace(const TrayIconState& icon, IconPlace place) override;
 
     WindowOwners OwnersOf(const std::vector<uint32_t>& windows) override;
@@ -48,10 +46,9 @@ private:
     RowImages images_;
     // On the worker's thread.
     RunningProcesses processes_;
-    ShellToolbar toolbar_;           // the notification area's own
-    ShellToolbar overflowToolbar_;   // the overflow flyout's
-    IconSettingsReader settings_;    // where the taskbar has no toolbar
-    bool settingsRead_ = false;      // the last look read the settings
+    ToolbarIconReader toolbarReader_{images_};
+    IconSettingsReader settingsReader_;   // where the taskbar has no toolbar
+    ShellIconReader* lastReader_ = &toolbarReader_;   // the one that read the last look
     // On the window's thread.
     WindowOwnerLookup owners_;
 };
