@@ -1,7 +1,5 @@
 #include "trayicons/executable_path_prefix.h"
 
-#include "trayicons/guid_text.h"
-
 namespace {
 
 const wchar_t VolumePrefix[] = L"\\\\?\\Volume";
@@ -32,7 +30,7 @@ std::wstring ResolveExecutablePath(const std::wstring& written, const PathPrefix
     if (ParseGuidText(written, 0, guid)) {
         const size_t rest = GuidTextLength;
         if (rest < written.size() && written[rest] != L'\\') return written;
-        const std::wstring folder = lookups.knownFolder ? lookups.knownFolder(written.substr(0, rest)) : L"";
+        const std::wstring folder = lookups.knownFolder ? lookups.knownFolder({written.substr(0, rest), guid}) : L"";
         return folder.empty() ? written : Join(folder, written, rest);
     }
     if (StartsWithIgnoringCase(written, VolumePrefix, VolumePrefixLength) &&

@@ -7,10 +7,12 @@
 #include <functional>
 #include <string>
 
+#include "trayicons/guid_text.h"
+
 struct PathPrefixLookups {
-    // The path of the known folder whose GUID text (braces included, as
-    // written) is given; empty when there is no such folder here.
-    std::function<std::wstring(const std::wstring& guidText)> knownFolder;
+    // The path of the known folder of the GUID; empty when there is no such
+    // folder here.
+    std::function<std::wstring(const WrittenGuid& guid)> knownFolder;
     // A drive root ("D:\") of the volume "\\?\Volume{GUID}\"; empty when the
     // volume has none.
     std::function<std::wstring(const std::wstring& volumeName)> volumeRoot;

@@ -5,6 +5,7 @@
 #include <shlobj.h>
 #include <knownfolders.h>
 
+#include <cstring>
 #include <map>
 #include <unordered_map>
 
@@ -45,9 +46,10 @@ std::string Narrow(const std::wstring& text, UINT codePage) {
 // The folder of a known folder's GUID. A 32-bit process on 64-bit Windows is
 // given its own program folders by that name, where the shell meant the
 // 64-bit ones: those come from the environment it is given for that.
-std::wstring KnownFolderPath(const std::wstring& guidText) {
-    CLSID id;
-    if (FAILED(CLSIDFromString(guidText.c_str(), &id))) return std::wstring();
+std::wstring KnownFolderPath(const GuidBytes& guid) {
+    KNOWNFOLDERID id;
+    static_assert(sizeof id == sizeof guid, "a GUID is 16 bytes");
+    memcpy(&id, guid.data(), sizeof id);
     const wchar_t* wide = nullptr;
     if (IsEqualGUID(id, FOLDERID_ProgramFilesX64) || (IsEqualGUID(id, FOLDERID_ProgramFiles) && RunningUnderWow64()))
         wide = L"ProgramW6432";
@@ -87,22 +89,28 @@ struct IconSettingsKeys::Registry {
     };
     std::unordered_map<uint64_t, Known> keys;
     std::map<std::vector<uint8_t>, uint32_t> images;   // by the snapshot's bytes
-    std::map<std::wstring, std::wstring> folders;      // resolved prefixes
+    // Resolved prefixes.
+    std::map<GuidBytes, std::wstring> knownFolders;
+    std::map<std::wstring, std::wstring> volumeRoots;
     PathPrefixLookups lookups;
 
     Registry() {
-        lookups.knownFolder = [this](const std::wstring& guid) { return Resolve(L"f" + guid, [&] { return KnownFolderPath(guid); }); };
-        lookups.volumeRoot = [this](const std::wstring& volume) { return Resolve(L"v" + volume, [&] { return VolumeRoot(volume); }); };
+        lookups.knownFolder = [this](const WrittenGuid& guid) {
+            return Resolve(knownFolders, guid.bytes, [&] { return KnownFolderPath(guid.bytes); });
+        };
+        lookups.volumeRoot = [this](const std::wstring& volume) {
+            return Resolve(volumeRoots, volume, [&] { return VolumeRoot(volume); });
+        };
     }
     ~Registry() {
         Close();
         if (changed) CloseHandle(changed);
         for (const auto& image : images) DestroyIcon(reinterpret_cast<HICON>(WidenHandle(image.second)));
     }
-    template <typename F>
-    std::wstring Resolve(const std::wstring& key, F find) {
-        auto known = folders.find(key);
-        if (known == folders.end()) known = folders.emplace(key, find()).first;
+    template <typename Key, typename F>
+    static std::wstring Resolve(std::map<Key, std::wstring>& resolved, const Key& key, F find) {
+        auto known = resolved.find(key);
+        if (known == resolved.end()) known = resolved.emplace(key, find()).first;
         return known->second;
     }
     void Close() {
