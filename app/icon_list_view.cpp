@@ -237,9 +237,12 @@ std::wstring IconListView::CellText(int row, int column) const {
     }
 }
 
-std::string IconListView::PathForCell(const std::string& path) const {
+std::string IconListView::PathForCell(int row) const {
+    const size_t index = RecordOfRow(row);
+    if (index >= table_.Count()) return std::string();
     const int room = listCtrl.GetColumnWidth(ColumnPath) - 2 * ui::ScaleToDpi(ui::CellTextMargin, dpi_);
-    return ElidePathMiddle(path, room, [this](const std::string& text) { return listCtrl.GetStringWidth(text); });
+    return ElidePathMiddle(OneLineText(table_[index].path), room,
+                           [this](const std::string& text) { return listCtrl.GetStringWidth(text); });
 }
 
 void IconListView::OnGetDisplayInfo(NMLVDISPINFOA* info, bool wide) {
@@ -249,9 +252,10 @@ void IconListView::OnGetDisplayInfo(NMLVDISPINFOA* info, bool wide) {
         item.iImage = index < table_.Count() ? ImageIndexOf(table_.RunState(index).image) : -1;
     }
     if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0) return;
-    std::wstring text = CellText(item.iItem, item.iSubItem);
-    // Readers of the list get the whole path; only the drawing is shortened.
-    if (listPainting_ && item.iSubItem == ColumnPath) text = Wide(PathForCell(Narrow(text)));
+    // Readers of the list get the whole path; only the drawing is shortened,
+    // in the ANSI form the record keeps and the cell measures, then widened once.
+    const std::wstring text = listPainting_ && item.iSubItem == ColumnPath ? Wide(PathForCell(item.iItem))
+                                                                            : CellText(item.iItem, item.iSubItem);
     if (wide) {
         // The list asks in UTF-16 (see Create): the same structure with a UTF-16 buffer.
         const std::u16string cut = CutWideText(std::u16string(text.begin(), text.end()), size_t(item.cchTextMax - 1));

@@ -67,9 +67,9 @@ private:
     void OnGetDisplayInfo(NMLVDISPINFOA* info, bool wide);
     void OnColumnClick(int column);
     std::wstring CellText(int row, int column) const;
-    // A path as its cell can show it: folders between its start and the
-    // file name give way first.
-    std::string PathForCell(const std::string& path) const;
+    // Row `row`'s path as its cell can show it: folders between its start
+    // and the file name give way first.
+    std::string PathForCell(int row) const;
     int ImageIndexOf(uint32_t icon);
     // Drops the images drawn so far: their size changed, or too many are unused.
     void ForgetImages();
