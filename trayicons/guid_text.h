@@ -19,10 +19,8 @@ constexpr size_t GuidTextLength = 38;
 bool ParseGuidText(const std::wstring& text, size_t at, GuidBytes& guid);
 
 // A GUID found in text: its text as written, braces included, and the value
-// read from it, handed on together so that no one reads the text again. Where
-// only the text is wanted, as by a table keyed by it, it reads as its text.
+// read from it, handed on together so that no one reads the text again.
 struct WrittenGuid {
     std::wstring text;
     GuidBytes bytes{};
-    operator const std::wstring&() const { return text; }
 };

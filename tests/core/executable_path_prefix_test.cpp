@@ -13,12 +13,12 @@ const wchar_t* const VolumeD = L"\\\\?\\Volume{0bd2a2d4-0000-0000-0000-100000000
 
 PathPrefixLookups Lookups() {
     PathPrefixLookups lookups;
-    lookups.knownFolder = [](const std::wstring& guid) -> std::wstring {
+    lookups.knownFolder = [](const WrittenGuid& guid) -> std::wstring {
         static const std::map<std::wstring, std::wstring> folders = {
             {ProgramFilesGuid, L"C:\\Program Files"},
             {L"{F1B32785-6FBA-4FCF-9D55-7B8E7F157091}", L"C:\\Users\\me\\AppData\\Local\\"},   // with a trailing backslash
         };
-        const auto found = folders.find(guid);
+        const auto found = folders.find(guid.text);
         return found == folders.end() ? L"" : found->second;
     };
     lookups.volumeRoot = [](const std::wstring& volume) -> std::wstring {
