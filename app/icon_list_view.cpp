@@ -2,10 +2,10 @@
 
 #include "app/window_messages.h"
 #include "platform/ui_dpi.h"
-#include "trayicons/ansi_text.h"
-#include "trayicons/list_text.h"
-#include "trayicons/tray_icon_state.h"
-#include "trayicons/wide_tooltip.h"
+#include "platform/ansi_text.h"
+#include "trayicons/list/list_text.h"
+#include "trayicons/model/tray_icon_state.h"
+#include "trayicons/model/wide_tooltip.h"
 
 #include <algorithm>
 #include <cstring>

@@ -13,8 +13,8 @@
 #include "app/cell_tips.h"
 #include "app/list_columns.h"
 #include "platform/ui_list_view.h"
-#include "trayicons/list_order.h"
-#include "trayicons/shown_rows.h"
+#include "trayicons/list/list_order.h"
+#include "trayicons/list/shown_rows.h"
 
 #include <windows.h>
 

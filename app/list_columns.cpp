@@ -1,7 +1,7 @@
 #include "app/list_columns.h"
 
 #include "platform/ui_dpi.h"
-#include "trayicons/list_text.h"
+#include "trayicons/list/list_text.h"
 
 #include <algorithm>
 

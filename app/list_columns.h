@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/ui_list_view.h"
-#include "trayicons/list_order.h"
+#include "trayicons/list/list_order.h"
 
 #include <string>
 

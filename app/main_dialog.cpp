@@ -13,8 +13,8 @@
 #include "platform/ui_dpi.h"
 #include "platform/ui_placement.h"
 #include "resources/resource.h"
-#include "trayicons/exit_rule.h"
-#include "trayicons/system_notification_area.h"
+#include "trayicons/model/exit_rule.h"
+#include "trayicons/shell/system_notification_area.h"
 
 #include <algorithm>
 #include <memory>

@@ -11,7 +11,7 @@
 #include "app/own_icon.h"
 #include "app/start_settings.h"
 #include "platform/ui_dialog.h"
-#include "trayicons/icon_manager.h"
+#include "trayicons/model/icon_manager.h"
 
 #include <memory>
 #include <optional>

@@ -4,7 +4,7 @@
 // at most three lines.
 #pragma once
 
-#include "trayicons/notification_area_snapshot.h"
+#include "trayicons/model/notification_area_snapshot.h"
 
 #include <windows.h>
 

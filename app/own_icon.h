@@ -5,7 +5,7 @@
 // notification area knows nothing of it), and it goes with this object.
 #pragma once
 
-#include "trayicons/shell_worker.h"
+#include "trayicons/model/shell_worker.h"
 
 #include <windows.h>
 

@@ -3,9 +3,9 @@
 #include "app/main_dialog.h"
 #include "app/single_instance.h"
 #include "platform/ui_application.h"
-#include "trayicons/windows_edition.h"
-#include "trayicons/process_image_path.h"
-#include "trayicons/shell_layout_check.h"
+#include "trayicons/shell/shared/windows_edition.h"
+#include "trayicons/shell/shared/process_image_path.h"
+#include "trayicons/shell/toolbar/shell_layout_check.h"
 
 #include <commctrl.h>
 

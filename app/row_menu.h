@@ -4,7 +4,7 @@
 // and refresh now. Without a row only refreshing is offered.
 #pragma once
 
-#include "trayicons/tray_icon_state.h"
+#include "trayicons/model/tray_icon_state.h"
 
 #include <windows.h>
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "trayicons/path_forms.h"
+#include "platform/path_forms.h"
 
 namespace {
 

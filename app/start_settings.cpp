@@ -1,7 +1,7 @@
 #include "app/start_settings.h"
 
 #include "startup/command_line.h"
-#include "trayicons/tray_icon_state.h"
+#include "trayicons/model/tray_icon_state.h"
 
 #include <windows.h>
 

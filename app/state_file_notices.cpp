@@ -1,6 +1,6 @@
 #include "app/state_file_notices.h"
 
-#include "trayicons/ansi_text.h"
+#include "platform/ansi_text.h"
 
 
 namespace {

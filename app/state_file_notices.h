@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "trayicons/state_file_results.h"
+#include "trayicons/model/state_file_results.h"
 
 // "" when the load needs no word: the file was missing or read cleanly.
 std::string LoadNotice(const StateFileLoad& load, const std::string& path);

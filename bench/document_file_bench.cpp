@@ -4,7 +4,7 @@
 //   document_file_bench [DIRECTORY]   (files are made there and removed)
 #include "encoding/text_encoding.h"
 #include "platform/text_services.h"
-#include "trayicons/tray_icon_state.h"
+#include "trayicons/model/tray_icon_state.h"
 #include "xml/read_text_file.h"
 
 #include <chrono>

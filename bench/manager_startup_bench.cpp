@@ -18,7 +18,7 @@
 
 #include "tests/gui/gui_driver.h"
 #include "tests/gui/tray_test_programs.h"
-#include "trayicons/tray_icon_state.h"
+#include "trayicons/model/tray_icon_state.h"
 
 using namespace traytest;
 

@@ -5,7 +5,7 @@
 //
 //   state_file_bench [--acp N] [DIRECTORY]   (files are made there and removed)
 #include "platform/text_services.h"
-#include "trayicons/tray_icon_state.h"
+#include "trayicons/model/tray_icon_state.h"
 
 #include <algorithm>
 #include <chrono>

@@ -21,8 +21,8 @@
 
 #include "tests/gui/recording_view.h"
 #include "tests/gui/tray_test_programs.h"
-#include "trayicons/running_processes.h"
-#include "trayicons/system_notification_area.h"
+#include "trayicons/shell/shared/running_processes.h"
+#include "trayicons/shell/system_notification_area.h"
 
 using namespace traytest;
 

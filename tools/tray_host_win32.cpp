@@ -82,7 +82,7 @@
 
 #include "tools/notify_icon_keys.h"
 #include "tools/tray_host_protocol.h"
-#include "trayicons/notification_area_layout.h"
+#include "trayicons/shell/toolbar/notification_area_layout.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "trayicons/ansi_text.h"
+#include "platform/ansi_text.h"
 
 #include "platform/text_services.h"
 

@@ -1,6 +1,6 @@
 // Resolving the prefixes the shell writes before executable paths in its icon
 // settings, with made-up known folders and volumes.
-#include "trayicons/executable_path_prefix.h"
+#include "trayicons/shell/settings/executable_path_prefix.h"
 
 #include <gtest/gtest.h>
 

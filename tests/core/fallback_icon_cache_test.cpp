@@ -1,6 +1,6 @@
-#include "trayicons/fallback_icon_cache.h"
+#include "trayicons/shell/shared/fallback_icon_cache.h"
 
-#include "trayicons/tray_icon_state.h"
+#include "trayicons/model/tray_icon_state.h"
 
 #include <gtest/gtest.h>
 

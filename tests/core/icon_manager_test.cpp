@@ -3,7 +3,7 @@
 // refusing shell, a restarting shell, saves and the exit, in the orders users
 // meet them. Each sequence says what the table then holds, which calls reached
 // the shell and what the state file says.
-#include "trayicons/icon_manager.h"
+#include "trayicons/model/icon_manager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Which request asks the shell about an icon, hides or shows it, and what a
 // probe's answer means.
-#include "trayicons/icon_request.h"
+#include "trayicons/shell/settings/icon_request.h"
 
 #include <gtest/gtest.h>
 

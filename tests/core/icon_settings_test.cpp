@@ -1,6 +1,6 @@
 // Reading the values of the shell's icon settings keys: key names, texts,
 // UIOrderList, IsPromoted and how an icon names itself.
-#include "trayicons/icon_settings.h"
+#include "trayicons/shell/settings/icon_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "trayicons/list_order.h"
+#include "trayicons/list/list_order.h"
 
 #include "platform/text_services.h"
-#include "trayicons/tray_icon_state.h"
+#include "trayicons/model/tray_icon_state.h"
 
 #include "table_snapshot.h"
 

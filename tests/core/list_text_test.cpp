@@ -1,4 +1,4 @@
-#include "trayicons/list_text.h"
+#include "trayicons/list/list_text.h"
 
 #include "platform/text_services.h"
 

@@ -1,7 +1,7 @@
 // Which windows the settings reader asks about an icon, look after look, and
 // what it remembers of where icons are and which are hidden, against a
 // made-up shell.
-#include "trayicons/owner_window_cache.h"
+#include "trayicons/shell/settings/owner_window_cache.h"
 
 #include <gtest/gtest.h>
 

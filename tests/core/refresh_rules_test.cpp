@@ -1,9 +1,9 @@
 // The rules of a refresh and of the user's actions, with made-up snapshots of
 // the notification area: owners that add hidden icons again, restart, exit;
 // the shell restarting; programs away at a reboot.
-#include "trayicons/exit_rule.h"
-#include "trayicons/process_ids.h"
-#include "trayicons/tray_icon_state.h"
+#include "trayicons/model/exit_rule.h"
+#include "trayicons/shell/shared/process_ids.h"
+#include "trayicons/model/tray_icon_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "trayicons/remote_reads.h"
+#include "trayicons/shell/toolbar/remote_reads.h"
 
 #include <gtest/gtest.h>
 

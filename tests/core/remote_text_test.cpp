@@ -1,4 +1,4 @@
-#include "trayicons/remote_text.h"
+#include "trayicons/shell/toolbar/remote_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "trayicons/shell_layout_check.h"
+#include "trayicons/shell/toolbar/shell_layout_check.h"
 
 #include <gtest/gtest.h>
 

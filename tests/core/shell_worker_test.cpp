@@ -1,7 +1,7 @@
 // The worker that takes the shell's calls off the window's thread: jobs run in
 // order, their second halves only on the owner's thread, and a job stuck in a
 // hung shell holds up neither the owner nor its exit.
-#include "trayicons/shell_worker.h"
+#include "trayicons/model/shell_worker.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // table holds, and what becomes of the file. A file that gives no records is
 // moved aside and one read only after repairs or a loss is copied aside,
 // never replacing a file kept earlier; nothing is replaced before it is kept.
-#include "trayicons/tray_icon_state.h"
+#include "trayicons/model/tray_icon_state.h"
 
 #include "held_file.h"
 #include "platform/file_error.h"

@@ -1,6 +1,6 @@
 // Loading the state file: the records come back as saved, and a bad file never
 // costs more than the records it spoils.
-#include "trayicons/tray_icon_state.h"
+#include "trayicons/model/tray_icon_state.h"
 
 #include "encoding/text_encoding.h"
 #include "platform/text_services.h"

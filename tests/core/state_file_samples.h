@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "trayicons/tray_icon_state.h"
+#include "trayicons/model/tray_icon_state.h"
 
 namespace statefiles {
 

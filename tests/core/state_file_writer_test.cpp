@@ -1,4 +1,4 @@
-#include "trayicons/tray_icon_state.h"
+#include "trayicons/model/tray_icon_state.h"
 
 #include "encoding/text_encoding.h"
 #include "platform/file_error.h"

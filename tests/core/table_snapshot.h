@@ -3,7 +3,7 @@
 // changes an icon in it to make the change a refresh would bring.
 #pragma once
 
-#include "trayicons/tray_icon_state.h"
+#include "trayicons/model/tray_icon_state.h"
 
 inline NotificationAreaSnapshot SnapshotOfTable(const TrayIconStateTable& table) {
     NotificationAreaSnapshot snapshot;

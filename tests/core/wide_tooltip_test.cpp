@@ -1,7 +1,7 @@
-#include "trayicons/wide_tooltip.h"
+#include "trayicons/model/wide_tooltip.h"
 
 #include "platform/text_services.h"
-#include "trayicons/tray_icon_state.h"
+#include "trayicons/model/tray_icon_state.h"
 
 #include <gtest/gtest.h>
 

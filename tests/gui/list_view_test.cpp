@@ -5,7 +5,7 @@
 #include "manager_fixture.h"
 #include "message_watch.h"
 #include "saved_state.h"
-#include "trayicons/tray_icon_state.h"
+#include "trayicons/model/tray_icon_state.h"
 
 #include <commctrl.h>
 

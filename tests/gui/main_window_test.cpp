@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 #include "resources/resource.h"
-#include "trayicons/list_order.h"
+#include "trayicons/list/list_order.h"
 
 namespace {
 

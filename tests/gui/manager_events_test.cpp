@@ -7,7 +7,7 @@
 #include "saved_state.h"
 
 #include "resources/resource.h"
-#include "trayicons/tray_icon_state.h"
+#include "trayicons/model/tray_icon_state.h"
 
 #include <commctrl.h>
 

@@ -10,7 +10,7 @@
 #include "window_layout.h"
 
 #include "resources/resource.h"
-#include "trayicons/list_order.h"
+#include "trayicons/list/list_order.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "trayicons/icon_manager.h"
+#include "trayicons/model/icon_manager.h"
 
 class RecordingView : public IconManagerView {
 public:

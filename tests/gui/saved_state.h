@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tray_test_programs.h"
-#include "trayicons/tray_icon_state.h"
+#include "trayicons/model/tray_icon_state.h"
 
 namespace savedstate {
 

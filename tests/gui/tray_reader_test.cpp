@@ -14,7 +14,7 @@
 #include "recording_view.h"
 #include "saved_state.h"
 #include "tray_test_programs.h"
-#include "trayicons/system_notification_area.h"
+#include "trayicons/shell/system_notification_area.h"
 
 using namespace traytest;
 

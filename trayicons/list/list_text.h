@@ -1,0 +1,33 @@
+// What a list cell shows of a record's text. The record keeps its text as the
+// owner gave it; only the cell is made to read as one line.
+#pragma once
+
+#include "trayicons/model/notification_area_snapshot.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// The state column: "显示" for an icon in the notification area, "隐藏" for
+// one hidden by us.
+const char* StateText(int32_t bShow);
+// The place column; empty where the shell does not say.
+const char* PlaceText(IconPlace place);
+// The identity column: the signed decimal of the record slot's address (32
+// bits on a 32-bit build, 64 on a 64-bit one).
+std::string IdentityText(const void* slot);
+
+// Line breaks (CR LF, CR, LF) and tabs read as one space each; other control
+// characters (below 0x20, and DEL) are left out. Double-byte characters of the
+// ANSI code page pass whole.
+std::string OneLineText(const std::string& text);
+// The same for UTF-16 text.
+std::u16string OneLineText(const std::u16string& text);
+
+// A path for a cell `room` wide, as `width` measures text: the whole path
+// when it fits, else as Explorer shows it: the start of the path and the file
+// name with "..." for the folders between, so the program's name is the last
+// thing to go ("C:\\Program Files\\...\\App03.exe"). When not even "...\\"
+// and the file name fit, that is what it gives; the cell cuts the rest.
+// Cuts fall between whole characters of the ANSI code page.
+std::string ElidePathMiddle(const std::string& path, int room, const std::function<int(const std::string&)>& width);

@@ -1,0 +1,143 @@
+// The protocol of the program's work on the notification area: when a look
+// runs and what its rules then ask of the shell, a hide or show on its way,
+// when the state file is saved, and what closing waits for and asks. The
+// window forwards its timer, the user's commands and the shell worker's
+// answers here, and shows what the manager reports to its view.
+//
+// Everything that waits on the shell runs on the shell worker's thread; the
+// rest, and every second half, on the window's thread. At most one look and
+// one hide or show are on their way at a time. Portable: the native tests
+// drive it with a made-up notification area that answers, hangs, refuses,
+// restarts and loses icons.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "trayicons/model/notification_area.h"
+#include "trayicons/model/shell_worker.h"
+#include "trayicons/model/state_file_results.h"
+#include "trayicons/model/tray_icon_state.h"
+
+// How long the shell gets before it counts as hung.
+struct ShellPatience {
+    // Work the shell has had this long without answering means it is hung
+    // (or very busy): the area counts as not answering, and hide and show wait.
+    std::chrono::milliseconds notAnsweringAfter{2500};
+    // A hide or show that waited this long behind other work for the shell is
+    // not made: the shell was not answering when the user asked.
+    std::chrono::milliseconds lateToggle{1000};
+    // How long the shell gets to show that it answers before a hide or show.
+    unsigned probeMs = 1000;
+};
+
+// What the manager reports, on the window's thread.
+class IconManagerView {
+public:
+    virtual ~IconManagerView() = default;
+    // A look is about to be asked of the worker.
+    virtual void LookStarting() {}
+    // What a look found and did to the table; its calls are on their way.
+    virtual void LookTaken(const RefreshOutcome& outcome, bool tooltipsCurrent) = 0;
+    // The notification area has had work for too long without answering.
+    virtual void ShellNotAnswering() = 0;
+    // The shell made its notification area anew without telling: what this
+    // program keeps there must go back.
+    virtual void AreaRecreated() = 0;
+    // The table changed outside a look (a hide, a show, a forget).
+    virtual void RowsChanged() = 0;
+    // The state file was written, or not.
+    virtual void Saved(const StateFileSave& save) = 0;
+    // A hide or show left the icon as it was.
+    virtual void ToggleFailed(bool hide, bool notAnswering) = 0;
+    // The shell did not take a move between the taskbar and the overflow.
+    virtual void MoveRefused() = 0;
+    // A refresh ran to its end, its icon calls included; `startedAt` is what
+    // the caller of Refresh gave.
+    virtual void RefreshFinished(uint32_t startedAt) = 0;
+};
+
+class IconManager {
+public:
+    // `wake` is called from the worker's thread when a job has finished:
+    // the owner then calls RunFinished on its own thread.
+    IconManager(std::shared_ptr<NotificationArea> area, IconManagerView& view, std::function<void()> wake,
+                ShellPatience patience = ShellPatience());
+    IconManager(const IconManager&) = delete;
+    IconManager& operator=(const IconManager&) = delete;
+
+    const TrayIconStateTable& Table() const { return table_; }
+    // The worker, for other work of the window's on the shell (its own icon).
+    ShellWorker& Worker() { return worker_; }
+    // The second halves of the worker's finished jobs.
+    void RunFinished() { worker_.RunFinished(); }
+
+    // ---- The state file ----------------------------------------------------
+    // Reads the state file at `path`, the one every save of the run writes.
+    StateFileLoad Load(const std::string& path);
+    // Writes the state file now; true when it was written. A change that
+    // could not be written is tried again at each look until it is.
+    bool SaveNow();
+
+    // ---- Looks ---------------------------------------------------------------
+    // A look at the notification area, unless one is on its way (it will show
+    // the same). `startedAt` comes back with RefreshFinished.
+    void Refresh(uint32_t startedAt = 0);
+    // The refresh timer: says when the shell stopped answering, and looks.
+    void Tick(uint32_t startedAt = 0);
+    // "TaskbarCreated": the shell made its notification area anew.
+    void ShellRestarted(uint32_t startedAt = 0);
+    // Work has waited on the shell longer than it takes to answer.
+    bool ShellNotAnswering() const;
+
+    // ---- What the user does to a record --------------------------------------
+    enum class ToggleStart {
+        Gone,           // no such record (any more)
+        Refused,        // the shell's or this program's own icon: never touched
+        AskToForget,    // hidden, and its program is not running: only Forget can follow
+        Busy,           // another hide or show is on its way: this one is not made
+        NotAnswering,   // the shell does not answer: not made, never queued for later
+        Started,        // on its way; the shell's answer comes back through the view
+    };
+    // Hides or shows the icon of record `recordId`, as the shell allows.
+    ToggleStart Toggle(uint32_t recordId);
+    // Forgets the record; the file follows.
+    void Forget(uint32_t recordId);
+    // Moves the record's icon to the other place (taskbar or overflow), where
+    // the shell lets the user choose; the look after shows where it went.
+    void Move(uint32_t recordId);
+
+    // ---- Closing -------------------------------------------------------------
+    // Waits (within the shell's patience) for a hide or show on its way, so
+    // that the question and the save see what the shell did, then gives the
+    // question about an icon still hidden that could be shown ("" for none).
+    std::string ExitQuestion();
+
+    // Runs the worker's jobs and their second halves until none is left, or
+    // `limit` has passed; true when none is left. For whoever must see the
+    // protocol through without a window's messages (tests, benchmarks).
+    bool Settle(std::chrono::milliseconds limit);
+
+private:
+    void TakeLook(const NotificationAreaSnapshot& snapshot, uint32_t startedAt);
+    void EndRefresh(uint32_t startedAt);
+    enum class ToggleEnd { Accepted, Refused, NotAnswering };
+    void FinishToggle(uint32_t recordId, bool hide, ToggleEnd end);
+    void SaveIfChanged();
+    // Runs second halves until `done` is true, nothing is left, or `limit` has passed.
+    bool RunUntil(std::chrono::milliseconds limit, const std::function<bool()>& done);
+
+    TrayIconStateTable table_;
+    std::shared_ptr<NotificationArea> area_;   // shared with jobs that may outlive this object
+    IconManagerView& view_;
+    ShellPatience patience_;
+    bool refreshing_ = false;
+    std::optional<uint32_t> toggling_;   // the record whose hide or show is on its way
+    bool areaNotAnswering_ = false;      // the last look, or the timer, found the shell not answering
+    bool saveOwed_ = false;              // a change the last save could not write
+    ShellWorker worker_;                 // last: its thread goes before what its jobs use
+};

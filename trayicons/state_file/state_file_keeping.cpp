@@ -1,0 +1,16 @@
+#include "trayicons/state_file/state_file_keeping.h"
+
+#include "platform/file_error.h"
+#include "platform/file_moves.h"
+
+filesys::KeptFile KeepStateFile(const std::string& path, StateFileKeeping how) {
+    if (how == StateFileKeeping::Nothing) return {};
+    // A folder where the file goes is no state file: nothing of the user's
+    // is lost by leaving it, and nothing is ever written over it.
+    if (filesys::IsFolder(path.c_str())) return {};
+    filesys::KeptFile kept = how == StateFileKeeping::MoveAside
+                                 ? filesys::KeepAside(path, "unreadable", filesys::KeepBy::Moving)
+                                 : filesys::KeepAside(path, "repaired", filesys::KeepBy::Copying);
+    if (kept.error == filesys::ErrorFileNotFound || kept.error == filesys::ErrorPathNotFound) kept.error = 0;
+    return kept;
+}
