@@ -38,6 +38,25 @@ TEST_F(Manager, IconsHiddenBeforeAHardKillStayHiddenAtTheNextStart) {
     EXPECT_EQ(traytest::HostButtonCount(), 3) << "the second start's own icon is there too";
 }
 
+TEST_F(Manager, AClosingRightAfterAHideWaitsForTheShellAndSavesWhatItDid) {
+    traytest::DemoIcons owner;
+    StartOwner(owner, L"\\owner", L"owner.exe", {L"one", L"two"});
+    StartManager(2);
+    // A slow shell: the hide is still on its way when the user closes.
+    ASSERT_TRUE(traytest::HostFreeze(500));
+    DoubleClickRow(RowOfTip("one"));
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    HWND box = gui::WaitForWindow(program.ProcessId(), L"#32770", L"提示", 8000);
+    ASSERT_NE(box, nullptr) << "the close waited for the hide, and asks about the icon it hid";
+    gui::ClickButton(box, IDYES);
+    ASSERT_TRUE(program.WaitForExit(15000));
+
+    const std::string saved = traytest::ReadWholeFile(savedstate::StateFilePath(folder));
+    EXPECT_NE(saved.find("<tips>one</tips>\r\n    <bShow>False</bShow>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<tips>two</tips>\r\n    <bShow>True</bShow>"), std::string::npos) << saved;
+    EXPECT_EQ(CountLines(host.Log(), "delete", owner.Window32(), 1), 1u) << "the file says what the shell did";
+}
+
 TEST_F(Manager, AShellThatStopsAnsweringFreezesNeitherTheWindowNorTheIcons) {
     traytest::DemoIcons owner;
     StartOwner(owner, L"\\owner", L"owner.exe", {L"one", L"two"});
