@@ -92,8 +92,10 @@ protected:
                                 options));
     }
 
-    void StartManager(size_t expectedRows) {
-        ASSERT_TRUE(program.Start(ProgramPath, {}, folder));
+    // Starts the program with `arguments` in the test's folder and waits for
+    // its window to list `expectedRows` rows.
+    void StartManager(size_t expectedRows, const std::vector<std::wstring>& arguments = {}) {
+        ASSERT_TRUE(program.Start(ProgramPath, arguments, folder));
         window = gui::WaitForWindow(program.ProcessId(), L"#32770", MainCaption(), 20000);
         ASSERT_NE(window, nullptr);
         list = GetDlgItem(window, IDC_ICON_LIST);
