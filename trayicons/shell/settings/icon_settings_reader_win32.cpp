@@ -109,8 +109,11 @@ bool IconSettingsReader::Read(const TaskbarWindows& area, RunningProcesses& proc
         if (!found.present) continue;
 
         NotificationAreaIcon icon;
-        icon.path = processes.PathOf(windowProcesses.Of(found.window));
+        const DWORD owner = windowProcesses.Of(found.window);
+        icon.path = processes.PathOf(owner);
+        icon.widePath = processes.WholePathOf(owner);
         icon.tips = entry.tips;
+        icon.wideTips = entry.wideTips;
         icon.hWnd = found.window;
         icon.uID = entry.identity.uID;
         icon.image = entry.image;
@@ -155,4 +158,11 @@ bool IconSettingsReader::MakeCall(const IconCall& call) {
 bool IconSettingsReader::SetIconPlace(const TrayIconState& icon, IconPlace place) {
     const IconSettingsEntry* entry = EntryOf(icon);
     return entry && keys_.SetPlace(entry->id, place);
+}
+
+size_t IconSettingsReader::ReleaseUnusedImages(const TrayIconStateTable& table) {
+    std::vector<uint32_t> inUse;
+    inUse.reserve(table.Count());
+    for (size_t i = 0; i < table.Count(); ++i) inUse.push_back(table.RunState(i).image);
+    return keys_.ReleaseUnusedImages(inUse);
 }
