@@ -54,21 +54,38 @@ std::wstring WidePath(const std::string& path) {
     return std::wstring(wide.begin(), wide.end());
 }
 
+namespace {
+
+// The short form of `path`, or empty when the volume gives none.
+std::wstring ShortForm(const std::wstring& path) {
+    // The long form lets the system find a path of any length.
+    const std::wstring longForm = path.size() < MAX_PATH ? path : LongPathForm(path);
+    std::wstring shortForm(longForm.size() + 1, L'\0');
+    const DWORD length = GetShortPathNameW(longForm.c_str(), &shortForm[0], DWORD(shortForm.size()));
+    if (length == 0 || length >= shortForm.size()) return std::wstring();
+    shortForm.resize(length);
+    if (StartsWith(shortForm, L"\\\\?\\UNC\\")) shortForm.replace(0, 8, L"\\\\");
+    else if (StartsWith(shortForm, L"\\\\?\\")) shortForm.erase(0, 4);
+    return shortForm;
+}
+
+}  // namespace
+
 std::string AnsiPathForm(const std::wstring& path, std::wstring& whole) {
     whole.clear();
     std::string ansi;
     if (NarrowWhole(path, ansi)) return ansi;
     whole = path;
-    // The long form lets the system find a path of any length.
-    const std::wstring longForm = path.size() < MAX_PATH ? path : LongPathForm(path);
-    std::wstring shortForm(longForm.size() + 1, L'\0');
-    const DWORD length = GetShortPathNameW(longForm.c_str(), &shortForm[0], DWORD(shortForm.size()));
-    if (length > 0 && length < shortForm.size()) {
-        shortForm.resize(length);
-        if (StartsWith(shortForm, L"\\\\?\\UNC\\")) shortForm.replace(0, 8, L"\\\\");
-        else if (StartsWith(shortForm, L"\\\\?\\")) shortForm.erase(0, 4);
-        std::string shortAnsi;
-        if (NarrowWhole(shortForm, shortAnsi)) return shortAnsi;
+    // Only the folders are shortened where the file's own name fits the code
+    // page: programs are known by that name (this program's own icon too).
+    std::string shortAnsi;
+    const size_t slash = path.find_last_of(L"\\/");
+    std::string name;
+    if (slash != std::wstring::npos && NarrowWhole(path.substr(slash), name)) {
+        const std::wstring folder = ShortForm(path.substr(0, slash));
+        if (!folder.empty() && NarrowWhole(folder, shortAnsi)) return shortAnsi + name;
     }
+    const std::wstring shortForm = ShortForm(path);
+    if (!shortForm.empty() && NarrowWhole(shortForm, shortAnsi)) return shortAnsi;
     return ansi;
 }
