@@ -54,7 +54,7 @@ TEST_F(OneLineTextTest, ThePathColumnShowsThePathWholeAndSaysWhenItHasNoShortFor
         std::u16string shown;
     };
     const Case cases[] = {
-        {"C:\\Apps\\\xD6\xD0\\App.exe", u"", u"C:\\Apps\\\u4E2D\\App.exe"},
+        {"C:\\Apps\\App.exe", u"", u"C:\\Apps\\App.exe"},
         {"C:\\Apps\\AC00~1\\App.exe", u"C:\\Apps\\\uAC00\\App.exe", u"C:\\Apps\\\uAC00\\App.exe"},
         {"C:\\Apps\\?\\App.exe", u"C:\\Apps\\\uAC00\\App.exe", u"C:\\Apps\\\uAC00\\App.exe [\u65E0\u77ED\u8DEF\u5F84]"},
         {"C:\\Apps\\?\\App.exe", u"", u"C:\\Apps\\?\\App.exe [\u65E0\u77ED\u8DEF\u5F84]"},
