@@ -4,6 +4,7 @@
 #include "platform/ui_dpi.h"
 #include "platform/ansi_text.h"
 #include "trayicons/list/list_text.h"
+#include "trayicons/model/program_path.h"
 #include "trayicons/model/tray_icon_state.h"
 #include "trayicons/model/wide_tooltip.h"
 
@@ -230,19 +231,24 @@ std::wstring IconListView::CellText(int row, int column) const {
         case ColumnState: return Wide(StateText(state.bShow));
         case ColumnPlace: return Wide(PlaceText(table_.RunState(index).place));
         // The record keeps its text; the cell reads as one line.
-        case ColumnPath: return Wide(OneLineText(state.path));
+        // The path whole where this run knows it (PathText).
+        case ColumnPath: return Wide(OneLineText(PathText(state, table_.RunState(index))));
         // The tooltip as its owner gave it, characters outside the ANSI code page too.
         case ColumnTips: return Wide(OneLineText(WideTooltip(state, table_.RunState(index))));
         default: return std::wstring();
     }
 }
 
-std::string IconListView::PathForCell(int row) const {
+std::wstring IconListView::PathForCell(int row) const {
     const size_t index = RecordOfRow(row);
-    if (index >= table_.Count()) return std::string();
+    if (index >= table_.Count()) return std::wstring();
+    // A path beyond the code page is drawn whole, as the cell cuts it: the
+    // shortening measures ANSI text.
+    if (!table_.RunState(index).widePath.empty() || !PathNamesOneProgram(table_[index].path))
+        return CellText(row, ColumnPath);
     const int room = listCtrl.GetColumnWidth(ColumnPath) - 2 * ui::ScaleToDpi(ui::CellTextMargin, dpi_);
-    return ElidePathMiddle(OneLineText(table_[index].path), room,
-                           [this](const std::string& text) { return listCtrl.GetStringWidth(text); });
+    return Wide(ElidePathMiddle(OneLineText(table_[index].path), room,
+                           [this](const std::string& text) { return listCtrl.GetStringWidth(text); }));
 }
 
 void IconListView::OnGetDisplayInfo(NMLVDISPINFOA* info, bool wide) {
@@ -254,7 +260,7 @@ void IconListView::OnGetDisplayInfo(NMLVDISPINFOA* info, bool wide) {
     if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0) return;
     // Readers of the list get the whole path; only the drawing is shortened,
     // in the ANSI form the record keeps and the cell measures, then widened once.
-    const std::wstring text = listPainting_ && item.iSubItem == ColumnPath ? Wide(PathForCell(item.iItem))
+    const std::wstring text = listPainting_ && item.iSubItem == ColumnPath ? PathForCell(item.iItem)
                                                                             : CellText(item.iItem, item.iSubItem);
     if (wide) {
         // The list asks in UTF-16 (see Create): the same structure with a UTF-16 buffer.

@@ -69,7 +69,7 @@ private:
     std::wstring CellText(int row, int column) const;
     // Row `row`'s path as its cell can show it: folders between its start
     // and the file name give way first.
-    std::string PathForCell(int row) const;
+    std::wstring PathForCell(int row) const;
     int ImageIndexOf(uint32_t icon);
     // Drops the images drawn so far: their size changed, or too many are unused.
     void ForgetImages();

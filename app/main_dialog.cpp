@@ -419,11 +419,11 @@ void CTestQuillmereDlg::RunRowCommand(UINT command, uint32_t recordId) {
             manager_.Move(recordId);
             break;
         case IDM_ROW_OPEN_FOLDER:
-            if (!ShowInFolder(table[index].path))
+            if (!ShowInFolder(table[index].path, table.RunState(index).widePath))
                 ui::AppMessageBox("找不到 " + table[index].path + " 所在的文件夹。", MB_OK | MB_ICONWARNING);
             break;
         case IDM_ROW_COPY_PATH:
-            CopyToClipboard(GetSafeHwnd(), table[index].path);
+            CopyToClipboard(GetSafeHwnd(), table[index].path, table.RunState(index).widePath);
             break;
         default:
             break;

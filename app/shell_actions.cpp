@@ -23,8 +23,8 @@ bool OpenFolderSelecting(const std::wstring& file) {
 
 }  // namespace
 
-bool ShowInFolder(const std::string& path) {
-    const std::wstring file = WidePath(path);
+bool ShowInFolder(const std::string& path, const std::u16string& whole) {
+    const std::wstring file = whole.empty() ? WidePath(path) : std::wstring(whole.begin(), whole.end());
     if (Exists(file)) return OpenFolderSelecting(file);
     const size_t slash = file.find_last_of(L"\\/");
     if (slash == std::wstring::npos) return false;
@@ -34,7 +34,7 @@ bool ShowInFolder(const std::string& path) {
                                                    SW_SHOWNORMAL)) > 32;
 }
 
-bool CopyToClipboard(HWND owner, const std::string& text) {
+bool CopyToClipboard(HWND owner, const std::string& text, const std::u16string& whole) {
     if (!OpenClipboard(owner)) return false;
     EmptyClipboard();
     bool copied = true;
@@ -54,7 +54,7 @@ bool CopyToClipboard(HWND owner, const std::string& text) {
             copied = false;
         }
     };
-    const std::wstring wide = WidePath(text);
+    const std::wstring wide = whole.empty() ? WidePath(text) : std::wstring(whole.begin(), whole.end());
     put(CF_UNICODETEXT, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
     put(CF_TEXT, text.c_str(), text.size() + 1);
     CloseClipboard();

@@ -8,6 +8,9 @@
 
 // Opens the folder of `path` in the file manager with the file selected; only
 // the folder when the file is gone. False when not even the folder exists.
-bool ShowInFolder(const std::string& path);
-// Puts `text` on the clipboard as Unicode and as ANSI text.
-bool CopyToClipboard(HWND owner, const std::string& text);
+// `whole`, where not empty, is the path itself, which `path` only stands for
+// (a short form, or one with "?" for what the code page cannot hold).
+bool ShowInFolder(const std::string& path, const std::u16string& whole = std::u16string());
+// Puts `text` on the clipboard as Unicode (`whole` where not empty) and as
+// ANSI text.
+bool CopyToClipboard(HWND owner, const std::string& text, const std::u16string& whole = std::u16string());

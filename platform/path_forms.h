@@ -15,3 +15,12 @@ std::wstring ShortPathForm(const std::wstring& path);
 
 // `path` in the ANSI code page, widened.
 std::wstring WidePath(const std::string& path);
+
+// `path` in the ANSI code page, as records keep paths: as it is where the code
+// page holds every character; else in its short (8.3) form, which names the
+// same file, where the volume gives one the code page holds (the folders
+// alone where the file's own name fits: programs are known by it); else with
+// "?" for what the code page cannot hold (no best-fit look-alike, which
+// could name another file). `whole` gets `path` where the form returned is not it, and
+// is emptied otherwise.
+std::string AnsiPathForm(const std::wstring& path, std::wstring& whole);

@@ -45,6 +45,29 @@ TEST_F(OneLineTextTest, UnicodeTextReadsAsOneLineWithEveryCharacterKept) {
     for (const Case& c : cases) EXPECT_EQ(OneLineText(c.text), c.shown) << c.text.size();
 }
 
+// A path the code page cannot hold is listed whole; one saved with a lost
+// character and no short form says so.
+TEST_F(OneLineTextTest, ThePathColumnShowsThePathWholeAndSaysWhenItHasNoShortForm) {
+    struct Case {
+        const char* recordPath;
+        std::u16string whole;
+        std::u16string shown;
+    };
+    const Case cases[] = {
+        {"C:\\Apps\\App.exe", u"", u"C:\\Apps\\App.exe"},
+        {"C:\\Apps\\AC00~1\\App.exe", u"C:\\Apps\\\uAC00\\App.exe", u"C:\\Apps\\\uAC00\\App.exe"},
+        {"C:\\Apps\\?\\App.exe", u"C:\\Apps\\\uAC00\\App.exe", u"C:\\Apps\\\uAC00\\App.exe [\u65E0\u77ED\u8DEF\u5F84]"},
+        {"C:\\Apps\\?\\App.exe", u"", u"C:\\Apps\\?\\App.exe [\u65E0\u77ED\u8DEF\u5F84]"},
+    };
+    for (const Case& c : cases) {
+        TrayIconState state;
+        state.path = c.recordPath;
+        TrayIconRunState run;
+        run.widePath = c.whole;
+        EXPECT_TRUE(PathText(state, run) == c.shown) << c.recordPath;
+    }
+}
+
 TEST_F(OneLineTextTest, HighBytesOfOneByteCodePagesAreNotControls) {
     textsvc::SetAnsiCodePage(1252);
     EXPECT_EQ(OneLineText("caf\xE9\x80\x81\x9F"), "caf\xE9\x80\x81\x9F");

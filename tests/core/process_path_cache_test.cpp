@@ -15,7 +15,7 @@ struct FakeProcesses {
     std::map<uint32_t, int> reads;
 
     ProcessPathCache Cache() {
-        return ProcessPathCache([this](uint32_t id, std::string& path) {
+        return ProcessPathCache([this](uint32_t id, std::string& path, std::u16string&) {
             ++reads[id];
             const auto found = now.find(id);
             if (found == now.end()) return ImagePathResult::CannotOpen;

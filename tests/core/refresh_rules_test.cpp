@@ -163,6 +163,55 @@ TEST(RefreshRules, HiddenRecordFollowsItsRestartedProgram) {
     }
 }
 
+// Two programs in folders whose names the ANSI code page cannot hold
+// ("C:\Apps\가\App.exe", "C:\Apps\나\App.exe") both read "C:\Apps\?\App.exe"
+// there; their short forms tell them apart where the volume keeps them.
+TEST(RefreshRules, APathWithALostCharacterNeverHandsOneProgramsRecordToAnother) {
+    const std::string lost = "C:\\Apps\\?\\App.exe";
+    const std::u16string ga = u"C:\\Apps\\\uAC00\\App.exe", na = u"C:\\Apps\\\uB098\\App.exe";
+    auto icon = [](uint32_t hWnd, const std::string& path, const std::u16string& whole) {
+        NotificationAreaIcon made = Icon(hWnd, 1, path);
+        made.widePath = whole;
+        return made;
+    };
+    struct Case {
+        const char* name;
+        std::string recordPath;
+        std::u16string recordWhole;   // what this run knows of the record's path
+        NotificationAreaIcon icon;
+        Rows_ rows;
+        std::vector<Call> calls;
+    };
+    const Case cases[] = {
+        {"known only with \"?\" (from the file): no restarted program takes it over", lost, u"",
+         icon(30, lost, ga), {"10/1 hidden", "30/1 shown"}, {}},
+        {"known whole: the other program's restart takes nothing over", lost, ga, icon(30, lost, na),
+         {"10/1 hidden", "30/1 shown"}, {}},
+        {"known whole: its own program's restart takes it over", lost, ga, icon(30, lost, ga), {"30/1 hidden"},
+         {{IconCall::Hide, 30, 1}}},
+        {"at the record's window, the other program's icon is not its icon", lost, ga, icon(10, lost, na),
+         {"10/1 hidden", "10/1 shown"}, {}},
+        {"at the record's window, its own program's icon is hidden again", lost, ga, icon(10, lost, ga),
+         {"10/1 hidden"}, {{IconCall::Hide, 10, 1}}},
+        {"short forms: the same program takes its record over", "C:\\Apps\\AC00~1\\App.exe", ga,
+         icon(30, "C:\\Apps\\AC00~1\\App.exe", ga), {"30/1 hidden"}, {{IconCall::Hide, 30, 1}}},
+        {"short forms: the other program does not", "C:\\Apps\\AC00~1\\App.exe", ga,
+         icon(30, "C:\\Apps\\B098~1\\App.exe", na), {"10/1 hidden", "30/1 shown"}, {}},
+        {"the \"?\" of a long path's prefix is no lost character", "\\\\?\\C:\\Apps\\App.exe", u"",
+         icon(30, "\\\\?\\C:\\Apps\\App.exe", u""), {"30/1 hidden"}, {{IconCall::Hide, 30, 1}}},
+    };
+    for (const Case& c : cases) {
+        TrayIconStateTable table;
+        TrayIconRunState run;
+        run.widePath = c.recordWhole;
+        table.Append(Record(10, 1, 0, c.recordPath), run);
+        const RefreshOutcome outcome = table.ApplySnapshot(Snapshot({c.icon}, {c.icon.path}));
+        EXPECT_EQ(Rows(table), c.rows) << c.name;
+        EXPECT_EQ(Calls(outcome), c.calls) << c.name;
+        EXPECT_EQ(table.RunState(table.Count() - 1).widePath, c.icon.widePath) << c.name << ": the path kept whole";
+    }
+}
+
 TEST(RefreshRules, WhatStaysWhenIconsOrProgramsAreGone) {
     struct Case {
         const char* name;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,62 @@ TEST_F(WholeTexts, AnOwnerWhosePathIsLongerThanMaxPathIsListedWithItsWholePath) 
     if (browser) {
         PostMessageW(browser, WM_CLOSE, 0, 0);
         EXPECT_TRUE(gui::WaitUntilGone(browser, 5000));
+    }
+}
+
+// The texts of the state file's elements `name`, in order.
+std::vector<std::string> ElementTexts(const std::string& text, const std::string& name) {
+    const std::string open = "<" + name + ">", close = "</" + name + ">";
+    std::vector<std::string> texts;
+    for (size_t at = 0; (at = text.find(open, at)) != std::string::npos;) {
+        at += open.size();
+        texts.push_back(text.substr(at, text.find(close, at) - at));
+    }
+    return texts;
+}
+
+std::wstring WideLower(std::wstring text) {
+    for (wchar_t& c : text) c = wchar_t(towlower(c));
+    return text;
+}
+
+// Two copies of one program in folders whose names the ANSI code page cannot
+// hold ("가", "나"): each row lists its own whole path, the state file keeps
+// for each a path of its own that names its file (the short form, never "?"),
+// and "open the folder" opens the owner's own folder.
+TEST_F(WholeTexts, ProgramsInFoldersOutsideTheCodePageKeepPathsOfTheirOwn) {
+    const std::wstring names[] = {L"\uAC00", L"\uB098"};
+    traytest::DemoIcons owners[2];
+    for (int i = 0; i < 2; ++i)
+        ASSERT_NO_FATAL_FAILURE(StartOwner(owners[i], L"\\" + names[i], L"App.exe", {L"tip"}));
+    ASSERT_NO_FATAL_FAILURE(StartManager(2));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(WideLower(gui::ListCellWideText(list, program.ProcessId(), i, ColumnPath)),
+                  WideLower(folder + L"\\" + names[i] + L"\\App.exe"));
+    }
+
+    ClickRow(0, true);
+    ASSERT_NE(WaitForMenu(), nullptr);
+    PressKey(OpenFolderKey);
+    HWND browser = nullptr;
+    EXPECT_TRUE(gui::WaitFor([&] {
+        browser = FindWindowW(nullptr, names[0].c_str());
+        return browser != nullptr && IsWindowVisible(browser);
+    }, 15000)) << "no window of the owner's folder";
+    if (browser) {
+        PostMessageW(browser, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(gui::WaitUntilGone(browser, 5000));
+    }
+
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program.WaitForExit(15000));
+    const std::string saved = traytest::ReadWholeFile(savedstate::StateFilePath(folder));
+    const std::vector<std::string> paths = ElementTexts(saved, "path");
+    ASSERT_EQ(paths.size(), 2u) << saved;
+    EXPECT_NE(paths[0], paths[1]) << saved;
+    for (const std::string& path : paths) {
+        EXPECT_EQ(path.find('?'), std::string::npos) << saved;
+        EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << path << " names no file";
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,6 +133,82 @@ TEST_F(SettingsReaderTest, ListsTheIconsOfRunningProgramsWithPathsFirstTooltipsI
     ASSERT_EQ(table.Count(), 1u);
     EXPECT_EQ(table[0].tips, "beta");
     second.Close();
+}
+
+// The key the host wrote for the program whose executable's name is `exeName`; empty when none.
+std::wstring KeyOfProgram(const wchar_t* exeName) {
+    HKEY parent = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, SettingsKey, 0, KEY_READ, &parent) != ERROR_SUCCESS) return std::wstring();
+    std::wstring found;
+    wchar_t name[64];
+    for (DWORD index = 0; found.empty(); ++index) {
+        DWORD length = 64;
+        if (RegEnumKeyExW(parent, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        wchar_t path[1024] = {};
+        DWORD size = sizeof path - sizeof(wchar_t);
+        if (RegGetValueW(parent, name, L"ExecutablePath", RRF_RT_REG_SZ, nullptr, path, &size) == ERROR_SUCCESS &&
+            AsciiLower(Narrow(path)).find(AsciiLower(Narrow(exeName))) != std::string::npos)
+            found = name;
+    }
+    RegCloseKey(parent);
+    return found;
+}
+
+// Live GDI objects of this process: Wine answers GetGuiResources with 0 but
+// accepts a GDI handle's bare index. An icon holds two bitmaps.
+DWORD GdiObjects() {
+    DWORD count = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    if (count != 0) return count;
+    for (uintptr_t index = 1; index <= 0xFFFF; ++index) count += GetObjectType(reinterpret_cast<HGDIOBJ>(index)) != 0;
+    return count;
+}
+
+// The first tooltip is kept whole beside its ANSI form, which is made in the
+// code page the state file declares; and a key whose snapshot keeps changing
+// leaves no image behind that nothing uses.
+TEST_F(SettingsReaderTest, TheFirstTooltipIsKeptWholeAndChangedSnapshotsLeaveNoImagesBehind) {
+    const std::wstring tip = L"\U0001F600 \uD55C\uAD6D\uC5B4 \u4E2D ok";   // 😀 한국어 中 ok
+    const std::wstring exe = CopyProgram(ToolPath(L"demo_icons.exe"), folder, L"settings_wide.exe");
+    DemoIcons owner;
+    ASSERT_TRUE(owner.Start(exe, folder + L"\\settings_wide.log", {tip}, DemoCallbackMessage, 1, {L"--wide"}));
+    Refresh();
+    ASSERT_EQ(table.Count(), 1u);
+    const std::u16string wide(tip.begin(), tip.end());
+    EXPECT_TRUE(table.RunState(0).wideTips == wide) << Narrow(tip, CP_UTF8);
+    EXPECT_EQ(table[0].tips, GetACP() == 936 ? "?? ??? \xD6\xD0 ok" : "?? ??? ? ok");
+
+    // Each look sees another snapshot (bytes after the image's end change
+    // nothing of the picture).
+    const std::wstring key = KeyOfProgram(L"settings_wide.exe");
+    ASSERT_FALSE(key.empty());
+    const std::wstring keyPath = std::wstring(SettingsKey) + L"\\" + key;
+    std::vector<BYTE> png(65536);
+    DWORD size = DWORD(png.size());
+    ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, keyPath.c_str(), L"IconSnapshot", RRF_RT_REG_BINARY, nullptr, png.data(),
+                           &size), ERROR_SUCCESS);
+    png.resize(size);
+    DWORD gdiBefore = 0, handlesBefore = 0;
+    for (int look = 0; look < 200; ++look) {
+        png.push_back(BYTE(look));
+        ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, keyPath.c_str(), L"IconSnapshot", REG_BINARY, png.data(),
+                                  DWORD(png.size())), ERROR_SUCCESS);
+        Refresh();
+        ASSERT_EQ(table.Count(), 1u);
+        if (look == 9) {   // once the look's own allocations are made
+            gdiBefore = GdiObjects();
+            GetProcessHandleCount(GetCurrentProcess(), &handlesBefore);
+        }
+    }
+    const DWORD gdiAfter = GdiObjects();
+    DWORD handlesAfter = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &handlesAfter);
+    std::printf("190 looks with a new snapshot each: GDI objects %lu -> %lu, handles %lu -> %lu\n",
+                (unsigned long)gdiBefore, (unsigned long)gdiAfter, (unsigned long)handlesBefore,
+                (unsigned long)handlesAfter);
+    // Each image is a colour and a mask bitmap: 190 kept would be 380.
+    EXPECT_LE(gdiAfter, gdiBefore + 8);
+    EXPECT_LE(handlesAfter, handlesBefore + 8);
+    owner.Close();
 }
 
 TEST_F(SettingsReaderTest, WithoutASnapshotTheExecutablesIconIsDrawn) {

@@ -4,6 +4,7 @@
 
 #include "platform/text_services.h"
 #include "platform/ansi_text.h"
+#include "trayicons/model/program_path.h"
 
 #include <vector>
 
@@ -47,6 +48,12 @@ std::basic_string<Char> OneLine(const std::basic_string<Char>& text, Length leng
 }  // namespace
 
 const char* StateText(int32_t bShow) { return bShow ? "显示" : "隐藏"; }
+
+std::u16string PathText(const TrayIconState& state, const TrayIconRunState& run) {
+    std::u16string text = run.widePath.empty() ? WidenAnsiText(state.path) : run.widePath;
+    if (!PathNamesOneProgram(state.path)) text += u" [\u65E0\u77ED\u8DEF\u5F84]";   // " [无短路径]"
+    return text;
+}
 
 const char* PlaceText(IconPlace place) {
     switch (place) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "trayicons/model/notification_area_snapshot.h"
+#include "trayicons/model/tray_icon_state.h"
 
 #include <cstdint>
 #include <functional>
@@ -16,6 +17,12 @@ const char* PlaceText(IconPlace place);
 // The identity column: the signed decimal of the record slot's address (32
 // bits on a 32-bit build, 64 on a 64-bit one).
 std::string IdentityText(const void* slot);
+
+// The path column: the owner's path whole where this run knows it, else as the
+// record keeps it; a path that keeps a lost character ("?": the ANSI code
+// page cannot hold a name in it, and its volume gives no short form) ends in
+// " [无短路径]", since the state file cannot tell its program from another.
+std::u16string PathText(const TrayIconState& state, const TrayIconRunState& run);
 
 // Line breaks (CR LF, CR, LF) and tabs read as one space each; other control
 // characters (below 0x20, and DEL) are left out. Double-byte characters of the

@@ -18,6 +18,10 @@ enum class IconPlace : uint8_t {
 // One icon of the notification area (main toolbar or overflow area).
 struct NotificationAreaIcon {
     std::string path;              // owner's executable; empty when the owner could not be opened
+    // The path whole (UTF-16) where `path` is not the path itself: its short
+    // form, or, where there is none, the ANSI form with "?" for what the code
+    // page cannot hold. Empty otherwise.
+    std::u16string widePath;
     std::string tips;              // tooltip, in the ANSI code page
     std::u16string wideTips;       // tooltip as the shell holds it (UTF-16)
     uint32_t hWnd = 0;             // owner window

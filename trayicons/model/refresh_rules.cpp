@@ -9,6 +9,7 @@
 
 #include "platform/text_services.h"
 #include "platform/ansi_text.h"
+#include "trayicons/model/program_path.h"
 
 namespace {
 
@@ -38,6 +39,20 @@ private:
     std::unordered_map<std::string, std::string> cache_;
 };
 
+// What a hidden record's restarted program is known by: its path, lower-cased;
+// for one with a lost character the path whole (a NUL first, so that it is
+// never an ANSI path); empty when that is not known.
+std::string ProgramKey(const std::string& path, const std::u16string& widePath, LowerPaths& lower) {
+    if (PathNamesOneProgram(path)) return lower.Of(path);
+    if (widePath.empty()) return std::string();
+    std::string key(1, '\0');
+    for (char16_t unit : widePath) {
+        key.push_back(char(unit & 0xFF));
+        key.push_back(char(unit >> 8));
+    }
+    return key;
+}
+
 // The owner window lives, and belongs to the record's executable: a window
 // handle of a program that has exited can be given to another window.
 bool OwnerLives(const TrayIconState& state, const WindowOwners& owners, LowerPaths& lower) {
@@ -51,12 +66,14 @@ bool OwnerLives(const TrayIconState& state, const WindowOwners& owners, LowerPat
 bool TakeIcon(TrayIconState& state, TrayIconRunState& run, const NotificationAreaIcon& icon) {
     // Characters outside the ANSI code page change the wide form alone.
     const bool changed = state.tips != icon.tips || run.wideTips != icon.wideTips || state.hIcon != icon.hIcon ||
-                         run.place != icon.place || (icon.image != 0 && run.image != icon.image);
+                         run.place != icon.place || (icon.image != 0 && run.image != icon.image) ||
+                         run.widePath != icon.widePath;
     if (changed) ++run.revision;
     if (state.hIcon != icon.hIcon) run.image = 0;
     if (icon.image != 0) run.image = icon.image;
     state.tips = icon.tips;
     run.wideTips = icon.wideTips;
+    run.widePath = icon.widePath;
     state.hIcon = icon.hIcon;
     run.place = icon.place;
     return changed;
@@ -135,6 +152,10 @@ RefreshOutcome TrayIconStateTable::ApplySnapshot(const NotificationAreaSnapshot&
             const NotificationAreaIcon& icon = icons[it->second];
             if (iconTaken[it->second] || icon.uCallbackMessage != state.uCallbackMessage) continue;
             if (!icon.path.empty() && icon.path != state.path) continue;
+            // Two programs whose paths the code page cannot hold may read
+            // alike: where both are known whole, they must agree.
+            if (!runStates_[i].widePath.empty() && !icon.widePath.empty() && runStates_[i].widePath != icon.widePath)
+                continue;
             iconTaken[it->second] = true;
             present[i] = true;
             if (!icon.path.empty() && TakeIcon(state, runStates_[i], icon)) outcome.rowsChanged = true;
@@ -147,7 +168,9 @@ RefreshOutcome TrayIconStateTable::ApplySnapshot(const NotificationAreaSnapshot&
     }
 
     // 2. New icons. One of a restarted program takes over the hidden record
-    // its earlier window left; any other becomes a new shown record.
+    // its earlier window left; any other becomes a new shown record. A path
+    // with a lost character ("?") names no one program: such a record is
+    // taken over only by its path known whole, never through the "?".
     std::unordered_multimap<std::string, size_t> orphansByPath;   // hidden records whose owner is gone
     bool orphansIndexed = false;
     for (size_t j = 0; j < icons.size(); ++j) {
@@ -155,13 +178,16 @@ RefreshOutcome TrayIconStateTable::ApplySnapshot(const NotificationAreaSnapshot&
         if (iconTaken[j] || icon.path.empty()) continue;
         if (!orphansIndexed) {
             for (size_t i = 0; i < states.size(); ++i) {
-                if (states[i].bShow == 0 && !runStates_[i].ownerAlive && !present[i])
-                    orphansByPath.emplace(lower.Of(states[i].path), i);
+                if (states[i].bShow != 0 || runStates_[i].ownerAlive || present[i]) continue;
+                std::string key = ProgramKey(states[i].path, runStates_[i].widePath, lower);
+                if (!key.empty()) orphansByPath.emplace(std::move(key), i);
             }
             orphansIndexed = true;
         }
         size_t heir = states.size();
-        auto range = orphansByPath.equal_range(lower.Of(icon.path));
+        const std::string key = ProgramKey(icon.path, icon.widePath, lower);
+        auto range = key.empty() ? std::make_pair(orphansByPath.end(), orphansByPath.end())
+                                 : orphansByPath.equal_range(key);
         for (auto it = range.first; it != range.second; ++it) {
             if (states[it->second].uID == icon.uID && !present[it->second]) {
                 heir = it->second;
@@ -193,6 +219,7 @@ RefreshOutcome TrayIconStateTable::ApplySnapshot(const NotificationAreaSnapshot&
         scratch.uCallbackMessage = icon.uCallbackMessage;
         TrayIconRunState run;
         run.wideTips = icon.wideTips;
+        run.widePath = icon.widePath;
         run.image = icon.image;
         run.place = icon.place;
         run.ownerAlive = true;

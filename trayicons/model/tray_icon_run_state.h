@@ -10,6 +10,8 @@
 struct TrayIconRunState {
     std::u16string wideTips;       // tooltip as the shell holds it (UTF-16); empty for a record
                                    // read from the state file (see WideTooltip)
+    std::u16string widePath;       // the owner's path whole where the record's is not (see
+                                   // NotificationAreaIcon::widePath); empty otherwise
     uint32_t image = 0;            // what the list draws, chosen by the adapter (0: not chosen yet)
     uint32_t id = 0;               // the record's identity for the list: given at append, never reused
     uint32_t revision = 0;         // grows whenever something the list shows changes

@@ -39,4 +39,7 @@ WindowOwners SystemNotificationArea::OwnersOf(const std::vector<uint32_t>& windo
 
 bool SystemNotificationArea::ChooseImages(TrayIconStateTable& table) { return images_.Choose(table); }
 
-void SystemNotificationArea::ReleaseUnusedImages(const TrayIconStateTable& table) { images_.ReleaseUnused(table); }
+void SystemNotificationArea::ReleaseUnusedImages(const TrayIconStateTable& table) {
+    images_.ReleaseUnused(table);
+    settingsReader_.ReleaseUnusedImages(table);
+}

@@ -7,8 +7,11 @@
 
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
+#include "platform/path_forms.h"
 #include "platform/text_services.h"
 #include "trayicons/shell/settings/executable_path_prefix.h"
 #include "trayicons/shell/settings/png_icon.h"
@@ -89,6 +92,9 @@ struct IconSettingsKeys::Registry {
     };
     std::unordered_map<uint64_t, Known> keys;
     std::map<std::vector<uint8_t>, uint32_t> images;   // by the snapshot's bytes
+    // Looks (the worker's thread) and releases (the window's) both go through
+    // the keys and the images.
+    std::mutex mutex;
     // Resolved prefixes.
     std::map<GuidBytes, std::wstring> knownFolders;
     std::map<std::wstring, std::wstring> volumeRoots;
@@ -145,10 +151,15 @@ struct IconSettingsKeys::Registry {
         IconSettingsEntry entry;
         entry.id = id;
         const std::wstring written = RegistryText(ReadValue(key, L"ExecutablePath"));
-        entry.path = Narrow(ResolveExecutablePath(written, lookups), CP_ACP);
+        std::wstring whole;
+        entry.path = AnsiPathForm(ResolveExecutablePath(written, lookups), whole);
+        entry.widePath.assign(whole.begin(), whole.end());
         entry.lowerPath = textsvc::LowerCaseAnsi(entry.path);
         entry.identity = ReadIconIdentity(ReadValue(key, L"UID"), ReadValue(key, L"IconGuid"));
-        entry.tips = Narrow(RegistryText(ReadValue(key, L"InitialTooltip")), CP_THREAD_ACP);
+        // The code page the state file declares, whatever the thread's.
+        const std::wstring tips = RegistryText(ReadValue(key, L"InitialTooltip"));
+        entry.tips = Narrow(tips, CP_ACP);
+        entry.wideTips.assign(tips.begin(), tips.end());
         entry.image = ImageOf(ReadValue(key, L"IconSnapshot"));
         entry.place = ReadIsPromoted(ReadValue(key, L"IsPromoted"));
         return entry;
@@ -161,6 +172,7 @@ IconSettingsKeys::~IconSettingsKeys() = default;
 
 bool IconSettingsKeys::Refresh() {
     Registry& registry = *registry_;
+    std::lock_guard<std::mutex> lock(registry.mutex);
     const bool wasOpen = registry.parent != nullptr;
     if (!registry.Open()) {
         entries_.clear();
@@ -220,4 +232,20 @@ bool IconSettingsKeys::SetPlace(uint64_t id, IconPlace place) {
         ERROR_SUCCESS;
     RegCloseKey(key);
     return set;
+}
+
+size_t IconSettingsKeys::ReleaseUnusedImages(const std::vector<uint32_t>& inUse) {
+    std::lock_guard<std::mutex> lock(registry_->mutex);
+    std::unordered_set<uint32_t> used(inUse.begin(), inUse.end());
+    for (const auto& key : registry_->keys) used.insert(key.second.entry.image);
+    auto& images = registry_->images;
+    for (auto it = images.begin(); it != images.end();) {
+        if (used.count(it->second)) {
+            ++it;
+            continue;
+        }
+        if (it->second) DestroyIcon(reinterpret_cast<HICON>(WidenHandle(it->second)));
+        it = images.erase(it);
+    }
+    return images.size();
 }

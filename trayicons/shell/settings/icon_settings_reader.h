@@ -30,6 +30,10 @@ public:
     bool MakeCall(const IconCall& call) override;
     // Writes the icon's key; true when the registry took it.
     bool SetIconPlace(const TrayIconState& icon, IconPlace place) override;
+    // Destroys the snapshots' images that no key holds and no record of
+    // `table` draws (the window's thread, between looks); returns how many
+    // are kept.
+    size_t ReleaseUnusedImages(const TrayIconStateTable& table);
 
 private:
     // The entry of a record: the one found at its window with its uID, else

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "platform/text_services.h"
+#include "trayicons/model/program_path.h"
 
 namespace {
 
@@ -49,6 +50,13 @@ std::vector<uint32_t> AllWindows() {
     return windows;
 }
 
+// Two whole paths name one file, letter case aside.
+bool SameWholePath(const std::u16string& a, const std::u16string& b) {
+    return a.size() == b.size() &&
+           CompareStringOrdinal(reinterpret_cast<const wchar_t*>(a.c_str()), int(a.size()),
+                                reinterpret_cast<const wchar_t*>(b.c_str()), int(b.size()), TRUE) == CSTR_EQUAL;
+}
+
 }  // namespace
 
 const std::string& IconSettingsReader::Lower(const std::string& text) {
@@ -85,10 +93,15 @@ bool IconSettingsReader::Read(const TaskbarWindows& area, RunningProcesses& proc
     owners_.NewLook(tray);
     for (const IconSettingsEntry& entry : keys_.Entries()) {
         if (!entry.identity.known || !running.count(entry.lowerPath)) continue;
-        auto lives = [&](uint32_t window) {
-            const DWORD processId = windowProcesses.Of(window);
-            return processId != 0 && programOf(processId) == entry.lowerPath;
+        // A path with a lost character ("?") may be another program's too:
+        // there the whole path decides.
+        const bool byWholePath = !PathNamesOneProgram(entry.path);
+        auto isProgram = [&](DWORD processId) {
+            return processId != 0 && programOf(processId) == entry.lowerPath &&
+                   (!byWholePath || SameWholePath(processes.WholePathOf(processId), entry.widePath));
         };
+        auto lives = [&](uint32_t window) { return isProgram(windowProcesses.Of(window)); };
+        std::vector<uint32_t> ofThisProgram;
         auto candidates = [&]() -> const std::vector<uint32_t>& {
             if (!listed) {
                 for (uint32_t window : AllWindows()) {
@@ -98,7 +111,12 @@ bool IconSettingsReader::Read(const TaskbarWindows& area, RunningProcesses& proc
                 listed = true;
             }
             const auto found = windowsOfProgram.find(entry.lowerPath);
-            return found == windowsOfProgram.end() ? none : found->second;
+            if (found == windowsOfProgram.end()) return none;
+            if (!byWholePath) return found->second;
+            for (uint32_t window : found->second) {
+                if (lives(window)) ofThisProgram.push_back(window);
+            }
+            return ofThisProgram;
         };
         auto probe = [&](uint32_t window) {
             uint32_t lastError = 0;
@@ -109,8 +127,11 @@ bool IconSettingsReader::Read(const TaskbarWindows& area, RunningProcesses& proc
         if (!found.present) continue;
 
         NotificationAreaIcon icon;
-        icon.path = processes.PathOf(windowProcesses.Of(found.window));
+        const DWORD owner = windowProcesses.Of(found.window);
+        icon.path = processes.PathOf(owner);
+        icon.widePath = processes.WholePathOf(owner);
         icon.tips = entry.tips;
+        icon.wideTips = entry.wideTips;
         icon.hWnd = found.window;
         icon.uID = entry.identity.uID;
         icon.image = entry.image;
@@ -155,4 +176,11 @@ bool IconSettingsReader::MakeCall(const IconCall& call) {
 bool IconSettingsReader::SetIconPlace(const TrayIconState& icon, IconPlace place) {
     const IconSettingsEntry* entry = EntryOf(icon);
     return entry && keys_.SetPlace(entry->id, place);
+}
+
+size_t IconSettingsReader::ReleaseUnusedImages(const TrayIconStateTable& table) {
+    std::vector<uint32_t> inUse;
+    inUse.reserve(table.Count());
+    for (size_t i = 0; i < table.Count(); ++i) inUse.push_back(table.RunState(i).image);
+    return keys_.ReleaseUnusedImages(inUse);
 }

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "platform/path_forms.h"
+
 namespace {
 
 // Paths are read into MAX_PATH bytes first, and into twice as many while
@@ -20,11 +22,11 @@ enum class Fill { Whole, Cut, Failed };
 // Calls `read(buffer, size, length)` with growing buffers until the path
 // fits. A path that was cut is never taken: it would name another file, or
 // a folder.
-template <typename Read>
-bool ReadWholePath(Read read, std::string& path) {
-    std::string buffer;
+template <typename Text, typename Read>
+bool ReadWholePath(Read read, Text& path) {
+    Text buffer;
     for (DWORD size = FirstPathBytes;; size = std::min(2 * size, MostPathBytes)) {
-        buffer.assign(size, '\0');
+        buffer.assign(size, typename Text::value_type());
         DWORD length = 0;
         const Fill fill = read(&buffer[0], size, length);
         if (fill == Fill::Whole) {
@@ -42,24 +44,26 @@ Fill FillOf(DWORD length, DWORD size) {
     return length + 1 >= size ? Fill::Cut : Fill::Whole;
 }
 
-bool QueryFullImageName(HANDLE process, std::string& path) {
-    return ReadWholePath([&](char* buffer, DWORD size, DWORD& length) {
+bool QueryFullImageName(HANDLE process, std::wstring& path) {
+    return ReadWholePath([&](wchar_t* buffer, DWORD size, DWORD& length) {
         length = size;
-        if (QueryFullProcessImageNameA(process, 0, buffer, &length)) return length ? Fill::Whole : Fill::Failed;
+        if (QueryFullProcessImageNameW(process, 0, buffer, &length)) return length ? Fill::Whole : Fill::Failed;
         return GetLastError() == ERROR_INSUFFICIENT_BUFFER ? Fill::Cut : Fill::Failed;
     }, path);
 }
 
-bool QueryModuleFileName(HANDLE process, std::string& path) {
-    return ReadWholePath([&](char* buffer, DWORD size, DWORD& length) {
-        length = GetModuleFileNameExA(process, nullptr, buffer, size);
+bool QueryModuleFileName(HANDLE process, std::wstring& path) {
+    return ReadWholePath([&](wchar_t* buffer, DWORD size, DWORD& length) {
+        length = GetModuleFileNameExW(process, nullptr, buffer, size);
         return FillOf(length, size);
     }, path);
 }
 
 }  // namespace
 
-ImagePathResult ReadProcessImagePath(uint32_t processId, std::string& path) {
+namespace {
+
+ImagePathResult ReadWidePath(uint32_t processId, std::wstring& path) {
     bool opened = false;
     if (HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId)) {
         opened = true;
@@ -74,6 +78,19 @@ ImagePathResult ReadProcessImagePath(uint32_t processId, std::string& path) {
         if (found) return ImagePathResult::Found;
     }
     return opened ? ImagePathResult::NoPath : ImagePathResult::CannotOpen;
+}
+
+}  // namespace
+
+ImagePathResult ReadProcessImagePath(uint32_t processId, std::string& path, std::u16string& whole) {
+    std::wstring wide;
+    const ImagePathResult result = ReadWidePath(processId, wide);
+    whole.clear();
+    if (result != ImagePathResult::Found) return result;
+    std::wstring wholeForm;
+    path = AnsiPathForm(wide, wholeForm);
+    whole.assign(wholeForm.begin(), wholeForm.end());
+    return result;
 }
 
 std::string OwnExecutablePath() {

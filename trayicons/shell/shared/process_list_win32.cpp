@@ -92,3 +92,8 @@ const std::string& RunningProcesses::PathOf(uint32_t processId) {
     if (known == creationTimes_.end()) known = creationTimes_.emplace(processId, CreationTimeOf(processId)).first;
     return paths_.Of(processId, known->second);
 }
+
+const std::u16string& RunningProcesses::WholePathOf(uint32_t processId) {
+    PathOf(processId);
+    return paths_.WholeOf(processId);
+}

@@ -14,7 +14,8 @@ const std::string& ProcessPathCache::Of(uint32_t processId, uint64_t creationTim
     if (!known) {
         entry.creationTime = creationTime;
         entry.path.clear();
-        switch (read_(processId, entry.path)) {
+        entry.whole.clear();
+        switch (read_(processId, entry.path, entry.whole)) {
             case ImagePathResult::Found: entry.lasting = true; break;
             case ImagePathResult::NoPath:
                 entry.path = UnreadablePathText(processId);
@@ -28,4 +29,10 @@ const std::string& ProcessPathCache::Of(uint32_t processId, uint64_t creationTim
     }
     entry.look = look_;
     return entry.path;
+}
+
+const std::u16string& ProcessPathCache::WholeOf(uint32_t processId) const {
+    static const std::u16string none;
+    const auto found = entries_.find(processId);
+    return found != entries_.end() && found->second.look == look_ ? found->second.whole : none;
 }

@@ -15,7 +15,7 @@
 class ProcessPathCache {
 public:
     // Reads the path of a running process; on Windows ReadProcessImagePath.
-    using ReadFunction = std::function<ImagePathResult(uint32_t processId, std::string& path)>;
+    using ReadFunction = std::function<ImagePathResult(uint32_t processId, std::string& path, std::u16string& whole)>;
 
     explicit ProcessPathCache(ReadFunction read) : read_(std::move(read)) {}
 
@@ -29,12 +29,17 @@ public:
     // that could not be read is asked for again at the next look. A creation
     // time of 0 (unknown) keeps nothing beyond the look.
     const std::string& Of(uint32_t processId, uint64_t creationTime);
+    // The path whole where the one Of gave for this process is not it (its
+    // short form, or one with "?"); empty otherwise, and for a process not
+    // asked for in this look.
+    const std::u16string& WholeOf(uint32_t processId) const;
     size_t Count() const { return entries_.size(); }
 
 private:
     struct Entry {
         uint64_t creationTime = 0;
         std::string path;
+        std::u16string whole;
         bool lasting = false;   // kept across looks
         uint64_t look = 0;      // the last look that asked for it
     };

@@ -22,6 +22,8 @@ public:
     // time the last List saw, or by the one read now for a process that
     // started since.
     const std::string& PathOf(uint32_t processId);
+    // The path whole where PathOf's is not it (ProcessPathCache::WholeOf).
+    const std::u16string& WholePathOf(uint32_t processId);
 
 private:
     bool ListWithCreationTimes();

@@ -16,11 +16,12 @@ static_assert(sizeof(NOTIFYICONDATAW) == 956, "the record size with the balloon 
 
 namespace {
 
-// The tooltip in the thread's ANSI code page; empty when it cannot be converted.
+// The tooltip in the ANSI code page, the one the state file declares (never
+// the thread's, which may differ); empty when it cannot be converted.
 std::string ConvertTooltip(const std::wstring& text) {
     if (text.empty()) return std::string();
     std::string converted(2 * (text.size() + 1), '\0');
-    const int written = WideCharToMultiByte(CP_THREAD_ACP, 0, text.c_str(), int(text.size()) + 1, &converted[0],
+    const int written = WideCharToMultiByte(CP_ACP, 0, text.c_str(), int(text.size()) + 1, &converted[0],
                                             int(converted.size()), nullptr, nullptr);
     if (written <= 0) return std::string();
     converted.resize(size_t(written) - 1);
@@ -57,6 +58,7 @@ bool ReadToolbar(ShellToolbar& reader, uint32_t toolbar, RunningProcesses& proce
 
         NotificationAreaIcon icon;
         icon.path = processes.PathOf(ownerId);
+        icon.widePath = processes.WholePathOf(ownerId);
         const std::wstring tooltip = reader.Tooltip(i);
         icon.tips = ConvertTooltip(tooltip);
         icon.wideTips.assign(tooltip.begin(), tooltip.end());
