@@ -400,7 +400,7 @@ void CTestQuillmereDlg::ShowRowMenu(POINT screen, bool fromKeyboard) {
     const UINT command = TrackRowMenu(GetSafeHwnd(), screen, onRow,
                                       onRow ? table.DecideToggle(index) : ToggleAction::Refuse,
                                       onRow && table[index].bShow != 0,
-                                      onRow ? table.RunState(index).place : IconPlace::Unknown);
+                                      onRow ? RowMoveOf(table[index], table.RunState(index)) : RowMove::None);
     if (command) RunRowCommand(command, id);
 }
 

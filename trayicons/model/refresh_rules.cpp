@@ -59,6 +59,7 @@ bool TakeIcon(TrayIconState& state, TrayIconRunState& run, const NotificationAre
     run.wideTips = icon.wideTips;
     state.hIcon = icon.hIcon;
     run.place = icon.place;
+    run.placeFixed = icon.placeFixed;
     return changed;
 }
 
@@ -195,6 +196,7 @@ RefreshOutcome TrayIconStateTable::ApplySnapshot(const NotificationAreaSnapshot&
         run.wideTips = icon.wideTips;
         run.image = icon.image;
         run.place = icon.place;
+        run.placeFixed = icon.placeFixed;
         run.ownerAlive = true;
         Append(scratch, run);
         present.push_back(true);
