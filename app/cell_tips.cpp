@@ -81,7 +81,18 @@ void CellTips::PlaceHeadingTip() {
 
 void CellTips::Reset() {
     row_ = column_ = -1;
-    if (tip_) SendMessageA(tip_, TTM_POP, 0, 0);
+    text_.clear();
+    if (!tip_) return;
+    SetTool(RECT{}, text_);
+    SendMessageA(tip_, TTM_POP, 0, 0);
+}
+
+void CellTips::SetTool(const RECT& cell, const std::wstring& text) {
+    TTTOOLINFOW tool = Tool(list_);
+    tool.rect = cell;
+    SendMessageW(tip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
+    tool.lpszText = const_cast<wchar_t*>(text.c_str());
+    SendMessageW(tip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 bool CellTips::IsCut(int row, int column, const std::wstring& text) const {
@@ -107,11 +118,7 @@ void CellTips::Follow(POINT point) {
         }
     }
     // An empty text shows no tip; the tool covers only the cell, so leaving it hides the tip.
-    TTTOOLINFOW tool = Tool(list_);
-    tool.rect = cell;
-    SendMessageW(tip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
-    tool.lpszText = const_cast<wchar_t*>(text_.c_str());
-    SendMessageW(tip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    SetTool(cell, text_);
 }
 
 bool CellTips::PlaceOverCell() {
@@ -153,9 +160,18 @@ LRESULT CALLBACK CellTips::ListProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
             SendMessageA(tips->tip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
             break;
         }
+        // Whatever may scroll the rows under a resting mouse: the wheel, the
+        // scroll bars, the keys (End, PageDown, the arrows), a new size, and
+        // the calls that scroll to a row. The tip's cell and text belonged to
+        // the row that was there.
         case WM_MOUSEWHEEL:
+        case WM_MOUSEHWHEEL:
         case WM_VSCROLL:
         case WM_HSCROLL:
+        case WM_KEYDOWN:
+        case WM_SIZE:
+        case LVM_SCROLL:
+        case LVM_ENSUREVISIBLE:
             tips->Reset();
             break;
         case WM_NOTIFY: {

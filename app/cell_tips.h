@@ -22,7 +22,10 @@ public:
 
     void Create(HWND list, CellText cellText);
     void Destroy();
-    // The rows or the columns moved under the mouse: the tip is looked at anew.
+    // The rows or the columns moved under the mouse: the tip goes, and the
+    // cell under the mouse is looked at anew when it next moves. The tip
+    // keeps neither its cell nor its text, so it cannot come back over a row
+    // that is now another's.
     void Reset();
     // Shows `text` when the mouse rests on heading `column`; "" shows none.
     void SetHeadingTip(int column, const std::string& text);
@@ -37,6 +40,8 @@ private:
     bool IsCut(int row, int column, const std::wstring& text) const;
     // Lays the tip over its cell; false leaves the placing to the tooltip.
     bool PlaceOverCell();
+    // Gives the tool `cell` and `text` ("" shows no tip).
+    void SetTool(const RECT& cell, const std::wstring& text);
 
     HWND list_ = nullptr;
     HWND tip_ = nullptr;

@@ -90,7 +90,14 @@ void IconListView::RebuildList() {
         return index < count ? int(order_.RowOfRecord(index)) : -1;
     };
 
-    if (count != rowsBefore) listCtrl.SetItemCount(int(count), LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
+    if (count != rowsBefore) {
+        const int topBefore = listCtrl.GetTopIndex();
+        listCtrl.SetItemCount(int(count), LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
+        // Fewer rows than the view held scroll the list back by itself, which
+        // leaves the rows in view drawn where they were (as a taller window
+        // does, see Place): those rows are drawn anew, not only the stale ones.
+        if (listCtrl.GetTopIndex() != topBefore) InvalidateRect(listCtrl.GetSafeHwnd(), nullptr, FALSE);
+    }
     // The row numbers or the slots' addresses may need another digit.
     if (count != rowsBefore || shownRows_.SlotsMoved()) MeasureColumns();
     const int newSelected = rowOfId(selected), newFocused = rowOfId(focused);
@@ -154,8 +161,14 @@ int IconListView::RowForMenu(POINT& screen, bool fromKeyboard) {
 }
 
 void IconListView::Place(const RECT& area) {
+    const int top = listCtrl.GetTopIndex();
     listCtrl.MoveWindow(area.left, area.top, area.right - area.left, area.bottom - area.top, true);
     FitColumns();
+    // A taller list scrolls itself back to fill its room, and then (seen
+    // under Wine) draws only what the new size uncovered: the rows in view
+    // stay drawn where they were before that scroll, out of step with the
+    // rows beside them. Drawn anew, they show what the records hold.
+    if (listCtrl.GetTopIndex() != top) InvalidateRect(listCtrl.GetSafeHwnd(), nullptr, FALSE);
 }
 
 void IconListView::SetDpi(UINT dpi) {

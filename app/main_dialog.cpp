@@ -333,10 +333,25 @@ void CTestQuillmereDlg::OnClose() {
     if (!question.empty() && MessageBoxA(GetSafeHwnd(), question.c_str(), "提示",
                                          MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;
-    if (!manager_.SaveNow() && MessageBoxA(GetSafeHwnd(), FailedSaveExitQuestion(table.StateFilePath()).c_str(), "提示",
-                                           MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
-        return;
-
+    // The user has said to go: the window leaves the screen now, and the rest
+    // of the exit happens behind it: the save (written through to the disk,
+    // which can take seconds), the own icon's removal and the shell worker's
+    // end (each waiting at most its hung-shell limit).
+    // Hiding can itself take seconds (Wine waits up to 2 s for the display
+    // to confirm it), so the window is first moved where no screen is.
+    RECT placed;
+    GetWindowRect(GetSafeHwnd(), &placed);
+    const int away = -2 * (GetSystemMetrics(SM_CXVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    SetWindowPos(GetSafeHwnd(), nullptr, away, away, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (!manager_.SaveNow()) {
+        // A failed save is the one thing left to ask: the window comes back
+        // for it, and stays if the user stays.
+        SetWindowPos(GetSafeHwnd(), nullptr, placed.left, placed.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (MessageBoxA(GetSafeHwnd(), FailedSaveExitQuestion(table.StateFilePath()).c_str(), "提示",
+                        MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+            return;
+    }
+    ShowWindow(GetSafeHwnd(), SW_HIDE);
     // The own icon goes with the window; a shell that does not answer is
     // not waited for, it drops the icon of a window that no longer exists.
     if (manager_.ShellNotAnswering()) ownIcon_->LeaveToShell();
@@ -400,7 +415,7 @@ void CTestQuillmereDlg::ShowRowMenu(POINT screen, bool fromKeyboard) {
     const UINT command = TrackRowMenu(GetSafeHwnd(), screen, onRow,
                                       onRow ? table.DecideToggle(index) : ToggleAction::Refuse,
                                       onRow && table[index].bShow != 0,
-                                      onRow ? table.RunState(index).place : IconPlace::Unknown);
+                                      onRow ? RowMoveOf(table[index], table.RunState(index)) : RowMove::None);
     if (command) RunRowCommand(command, id);
 }
 

@@ -2,7 +2,7 @@
 
 #include "resources/resource.h"
 
-UINT TrackRowMenu(HWND owner, POINT screen, bool onRow, ToggleAction toggle, bool shown, IconPlace place) {
+UINT TrackRowMenu(HWND owner, POINT screen, bool onRow, ToggleAction toggle, bool shown, RowMove move) {
     HMENU menu = CreatePopupMenu();
     if (!menu) return 0;
     const UINT rowItem = onRow ? MF_STRING : MF_STRING | MF_GRAYED;
@@ -12,8 +12,9 @@ UINT TrackRowMenu(HWND owner, POINT screen, bool onRow, ToggleAction toggle, boo
     // The shell's icons and our own are never touched: say so before the click.
     if (onRow && toggle == ToggleAction::Refuse) toggleFlags |= MF_GRAYED;
     AppendMenuA(menu, toggleFlags, IDM_ROW_TOGGLE, toggleText);
-    if (onRow && place != IconPlace::Unknown)
-        AppendMenuA(menu, MF_STRING, IDM_ROW_MOVE, place == IconPlace::Taskbar ? "移到溢出区(&M)" : "移到任务栏(&M)");
+    if (onRow && move != RowMove::None)
+        AppendMenuA(menu, move == RowMove::Greyed ? MF_STRING | MF_GRAYED : MF_STRING, IDM_ROW_MOVE,
+                    move == RowMove::ToOverflow ? "移到溢出区(&M)" : "移到任务栏(&M)");
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(menu, rowItem, IDM_ROW_OPEN_FOLDER, "打开所在的文件夹(&O)");
     AppendMenuA(menu, rowItem, IDM_ROW_COPY_PATH, "复制路径(&C)");

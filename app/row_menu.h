@@ -4,6 +4,7 @@
 // and refresh now. Without a row only refreshing is offered.
 #pragma once
 
+#include "trayicons/list/row_move.h"
 #include "trayicons/model/tray_icon_state.h"
 
 #include <windows.h>
@@ -11,5 +12,5 @@
 // Shows the menu at `screen` (TPM_* alignment from there) and returns the
 // chosen command (IDM_ROW_*, IDM_REFRESH_NOW), or 0. `onRow`: the menu is
 // for a row whose record is shown (bShow), whose toggle would be `toggle` and
-// whose icon is at `place`.
-UINT TrackRowMenu(HWND owner, POINT screen, bool onRow, ToggleAction toggle, bool shown, IconPlace place);
+// whose move item is `move`.
+UINT TrackRowMenu(HWND owner, POINT screen, bool onRow, ToggleAction toggle, bool shown, RowMove move);

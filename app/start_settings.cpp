@@ -82,7 +82,8 @@ std::string Problem(const std::string& what) {
 bool ReadStartSettings(StartSettings& settings, std::string& problem) {
     // Read in UTF-16 and parsed as UTF-8, so that a folder of any name
     // arrives whole; only the paths the program keeps must be ANSI.
-    const ParsedCommandLine parsed = ParseCommandLine(Narrow(GetCommandLineW(), CP_UTF8));
+    const std::wstring executable = ExecutablePath();
+    const ParsedCommandLine parsed = ParseCommandLine(Narrow(GetCommandLineW(), CP_UTF8), Narrow(executable, CP_UTF8));
     switch (parsed.problem) {
         case CommandLineProblem::None: break;
         case CommandLineProblem::UnknownSwitch:
@@ -111,6 +112,6 @@ bool ReadStartSettings(StartSettings& settings, std::string& problem) {
     }
     settings.tray = parsed.options.tray;
     settings.stateFile = settings.stateFolder + (folder.back() == L'\\' ? "" : "\\") + StateFileName;
-    settings.executable = AnsiPath(ExecutablePath());
+    settings.executable = AnsiPath(executable);
     return true;
 }

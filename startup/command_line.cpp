@@ -1,18 +1,27 @@
 #include "startup/command_line.h"
 
+#include "startup/program_name.h"
+
 #include <vector>
 
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+bool SameAsciiFolded(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+    return true;
+}
+
 // ASCII case folding is enough: every switch name is ASCII.
 bool SameSwitch(const std::string& word, const char* name) {
     size_t i = 0;
     for (; i < word.size() && name[i]; ++i) {
-        char c = word[i];
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        if (c != name[i]) return false;
+        if (FoldAscii(word[i]) != name[i]) return false;
     }
     return i == word.size() && !name[i];
 }
@@ -22,9 +31,8 @@ struct Word {
     bool quoted;   // had a quote anywhere: "/tray" in quotes is still a word
 };
 
-std::vector<Word> Words(const std::string& commandLine) {
+std::vector<Word> Words(const std::string& commandLine, size_t at) {
     std::vector<Word> words;
-    size_t at = 0;
     while (at < commandLine.size()) {
         while (at < commandLine.size() && IsBlank(commandLine[at])) ++at;
         if (at == commandLine.size()) break;
@@ -45,12 +53,12 @@ std::vector<Word> Words(const std::string& commandLine) {
 
 }  // namespace
 
-ParsedCommandLine ParseCommandLine(const std::string& commandLine) {
+ParsedCommandLine ParseCommandLine(const std::string& commandLine, const std::string& executable) {
     ParsedCommandLine parsed;
-    const std::vector<Word> words = Words(commandLine);
+    const std::vector<Word> words =
+        Words(commandLine, FindProgramName(commandLine, executable, SameAsciiFolded).argumentsAt);
     bool folderGiven = false;
-    // Word 0 is the program's own path.
-    for (size_t i = 1; i < words.size(); ++i) {
+    for (size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i].text;
         if (SameSwitch(word, TraySwitch)) {
             parsed.options.tray = true;

@@ -32,9 +32,13 @@ struct ParsedCommandLine {
     StartOptions options;  // meaningful only without a problem
 };
 
-// Reads the switches after the program's path. A repeated `/tray` is harmless
-// and taken; a repeated `/statedir` is a problem.
-ParsedCommandLine ParseCommandLine(const std::string& commandLine);
+// Reads the switches after the program's name, which ends where the system
+// ends it for `executable` (startup/program_name.h: an unquoted path with
+// spaces that names this executable is one name). Both are UTF-8 or both
+// ANSI; letter case is folded for ASCII letters only, which neither encoding
+// uses inside a character of more than one byte. A repeated `/tray` is
+// harmless and taken; a repeated `/statedir` is a problem.
+ParsedCommandLine ParseCommandLine(const std::string& commandLine, const std::string& executable);
 
 constexpr const char* TraySwitch = "/tray";
 constexpr const char* StateDirSwitch = "/statedir";

@@ -13,7 +13,9 @@ constexpr const char* RunValueName = "TestQuillmere";
 // state file of the run that wrote it.
 std::string FormatRunValue(const std::string& executable, const std::string& stateFolder);
 
-// True when `value` starts `executable`: its program, quoted or not, is that
-// path in any letter case (file names on Windows ignore case). A value naming
-// another copy, an old path, or nothing readable is false.
+// True when `value` starts `executable`: its program's name, read as the
+// system reads it (startup/program_name.h), quoted or not, is that path in
+// any letter case (file names on Windows ignore case), with or without its
+// ".exe". A value naming another copy, an old path, or nothing readable is
+// false.
 bool RunValueStartsExecutable(const std::string& value, const std::string& executable);

@@ -1,5 +1,7 @@
 #include "startup/command_line.h"
 
+#include "tests/core/program_name_cases.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,12 +47,25 @@ TEST(CommandLine, SwitchesAndTheirProblems) {
         {"x.exe /statedir C:\\a /tray /statedir C:\\a", Problem::RepeatedFolder, "/statedir", false, ""},
     };
     for (const Case& c : cases) {
-        const ParsedCommandLine parsed = ParseCommandLine(c.commandLine);
+        const ParsedCommandLine parsed = ParseCommandLine(c.commandLine, CasesExecutable);
         EXPECT_EQ(parsed.problem, c.problem) << c.commandLine;
         EXPECT_EQ(parsed.culprit, c.culprit) << c.commandLine;
         if (c.problem != Problem::None) continue;
         EXPECT_EQ(parsed.options.tray, c.tray) << c.commandLine;
         EXPECT_EQ(parsed.options.stateFolder, c.folder) << c.commandLine;
+    }
+}
+
+// The program started by a Run value reads it as the check mark does.
+TEST(CommandLine, ReadsWhatTheRunValueHolds) {
+    for (const ProgramNameCase& c : ProgramNameCases()) {
+        const ParsedCommandLine parsed = ParseCommandLine(c.line, CasesExecutable);
+        EXPECT_EQ(parsed.problem, c.problem) << c.line;
+        EXPECT_EQ(parsed.culprit, c.culprit) << c.line;
+        EXPECT_TRUE(!c.startsIt || parsed.problem == CommandLineProblem::None) << "checked, but refused: " << c.line;
+        if (c.problem != CommandLineProblem::None) continue;
+        EXPECT_EQ(parsed.options.tray, c.tray) << c.line;
+        EXPECT_EQ(parsed.options.stateFolder, c.folder) << c.line;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/text_services.h"
 #include "startup/command_line.h"
+#include "tests/core/program_name_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ TEST(RunValue, QuotesTheExecutableAndTheFolderAndParsesBackAsWritten) {
     EXPECT_EQ(FormatRunValue(Executable, "D:\\状态 文件夹"),
               "\"C:\\Program Files\\Quill\\TestQuillmere.exe\" /tray /statedir \"D:\\状态 文件夹\"");
     for (const std::string folder : {"D:\\状态 文件夹", "C:\\", "\\\\server\\share\\state", "D:\\\xD6\xD0\xCE\xC4"}) {
-        const ParsedCommandLine parsed = ParseCommandLine(FormatRunValue(Executable, folder));
+        const ParsedCommandLine parsed = ParseCommandLine(FormatRunValue(Executable, folder), Executable);
         EXPECT_EQ(parsed.problem, CommandLineProblem::None) << folder;
         EXPECT_TRUE(parsed.options.tray);
         EXPECT_EQ(parsed.options.stateFolder, folder);
@@ -22,36 +23,10 @@ TEST(RunValue, QuotesTheExecutableAndTheFolderAndParsesBackAsWritten) {
 }
 
 TEST(RunValue, StartsThisExecutableOnlyWhenItsProgramIsThisPathInAnyLetterCase) {
-    struct Case {
-        std::string value;
-        bool startsIt;
-    };
-    const Case cases[] = {
-        {"\"C:\\Program Files\\Quill\\TestQuillmere.exe\" /tray /statedir \"C:\\elsewhere\"", true},
-        {"\"C:\\Program Files\\Quill\\TestQuillmere.exe\"", true},
-        {"  \"C:\\Program Files\\Quill\\TestQuillmere.exe\" /tray", true},
-        // Unquoted, as a user or another tool may write it.
-        {"C:\\Program Files\\Quill\\TestQuillmere.exe /tray", true},
-        {"C:\\Program Files\\Quill\\TestQuillmere.exe", true},
-        {"C:\\Program Files\\Quill\\TestQuillmere.exe\t/tray", true},
-        // Another letter case is the same file.
-        {"\"c:\\program files\\quill\\TESTQUILLMERE.EXE\" /tray", true},
-        {"c:\\PROGRAM FILES\\quill\\testquillmere.exe", true},
-        // Another copy, an old path, a longer name.
-        {"\"D:\\Tools\\TestQuillmere.exe\" /tray", false},
-        {"\"C:\\Program Files\\Quill\\old\\TestQuillmere.exe\" /tray", false},
-        {"\"C:\\Program Files\\Quill\\TestQuillmere.exe.bak\"", false},
-        {"C:\\Program Files\\Quill\\TestQuillmere.exe2 /tray", false},
-        {"C:\\Program Files\\Quill", false},
-        // Garbage.
-        {"", false},
-        {"   ", false},
-        {"\"\"", false},
-        {"\"C:\\Program Files\\Quill\\TestQuillmere.exe", false},   // the quote never ends
-        {"\x01\xFF\xFE garbage \"", false},
-        {std::string("C:\\Program Files\\Quill\\TestQuillmere.exe\0 /tray", 47), false},
-    };
-    for (const Case& c : cases) EXPECT_EQ(RunValueStartsExecutable(c.value, Executable), c.startsIt) << c.value;
+    for (const ProgramNameCase& c : ProgramNameCases())
+        EXPECT_EQ(RunValueStartsExecutable(c.line, CasesExecutable), c.startsIt) << c.line;
+    EXPECT_FALSE(RunValueStartsExecutable(std::string("C:\\Program Files\\Quill\\TestQuillmere.exe\0 /tray", 47),
+                                          CasesExecutable));
     EXPECT_FALSE(RunValueStartsExecutable("\"\" /tray", "")) << "a program without a path is never this one";
 }
 

@@ -396,11 +396,12 @@ std::string EncodePng(int width, int height, const std::vector<unsigned char>& r
 
 void PaintNow(HWND hwnd) { RedrawWindow(hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN); }
 
-bool SaveScreenshot(HWND hwnd, const std::wstring& path) {
+std::vector<unsigned char> ScreenPixels(HWND hwnd, int& width, int& height) {
     RECT rect = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     if (hwnd) GetWindowRect(hwnd, &rect);
-    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    if (width <= 0 || height <= 0) return false;
+    width = rect.right - rect.left;
+    height = rect.bottom - rect.top;
+    if (width <= 0 || height <= 0) return {};
 
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
@@ -421,7 +422,14 @@ bool SaveScreenshot(HWND hwnd, const std::wstring& path) {
     DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
-    if (lines != height) return false;
+    if (lines != height) return {};
+    return bgra;
+}
+
+bool SaveScreenshot(HWND hwnd, const std::wstring& path) {
+    int width = 0, height = 0;
+    const std::vector<unsigned char> bgra = ScreenPixels(hwnd, width, height);
+    if (bgra.empty()) return false;
 
     std::vector<unsigned char> rgb(size_t(width) * height * 3);
     for (size_t i = 0, n = size_t(width) * height; i < n; ++i) {

@@ -74,6 +74,10 @@ void ClickButton(HWND box, int id);
 // Makes a window of any process draw what it has pending, children too,
 // before this returns: for a screenshot of what it shows now.
 void PaintNow(HWND hwnd);
+// The screen rectangle of `hwnd` (null: the whole screen) as it shows now,
+// 4 bytes a pixel (blue, green, red, unused), top row first; empty when it
+// could not be read.
+std::vector<unsigned char> ScreenPixels(HWND hwnd, int& width, int& height);
 // Saves the screen rectangle of `hwnd` (null: the whole screen) as a PNG file.
 bool SaveScreenshot(HWND hwnd, const std::wstring& path);
 // The folder the tests put their screenshots in ($QUILLMERE_SCREENSHOTS), created.

@@ -154,6 +154,51 @@ TEST_P(ManagerWithSavedRecords, TheSelectionAndTheViewStayOnTheirIconsWhileRowsC
     EXPECT_EQ(ImageList(list), images);
 }
 
+// A user drags the window's corner in and out again with the view scrolled
+// down: whatever the list scrolled or drew of itself on the way, it then
+// shows what a full repaint from the records shows, pixel for pixel.
+TEST_F(ManagerWithSavedRecords, AfterResizingTheListDrawsWhatItsRowsHold) {
+    SaveHiddenRecords(30);
+    traytest::DemoIcons owner;
+    StartOwner(owner, L"\\owner", L"owner.exe", {L"live 1", L"live 2"});
+    StartManager(32);
+    SelectInView(20);
+    SendMessageW(list, LVM_ENSUREVISIBLE, 31, FALSE);
+    ASSERT_TRUE(Settle());
+    RECT frame;
+    GetWindowRect(window, &frame);
+    const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+    auto resize = [&](int step) {
+        SetWindowPos(window, nullptr, 0, 0, width - 20 * step, height - 25 * step, SWP_NOMOVE | SWP_NOZORDER);
+        gui::PaintNow(window);
+        ASSERT_TRUE(Settle());
+    };
+    for (int step = 1; step <= 8; ++step) resize(step);
+    for (int step = 7; step >= -4; --step) resize(step);
+
+    int drawnWidth = 0, drawnHeight = 0, freshWidth = 0, freshHeight = 0;
+    gui::PaintNow(window);
+    const std::vector<unsigned char> drawn = gui::ScreenPixels(list, drawnWidth, drawnHeight);
+    gui::SaveScreenshot(window, gui::ScreenshotFolder() + L"\\resized_list.png");
+    RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    gui::PaintNow(window);
+    const std::vector<unsigned char> fresh = gui::ScreenPixels(list, freshWidth, freshHeight);
+    ASSERT_FALSE(drawn.empty());
+    size_t differing = 0;
+    for (size_t i = 0; i < drawn.size() && i < fresh.size(); i += 4)
+        differing += drawn[i] != fresh[i] || drawn[i + 1] != fresh[i + 1] || drawn[i + 2] != fresh[i + 2];
+    if (differing) gui::SaveScreenshot(window, gui::ScreenshotFolder() + L"\\resized_list_repainted.png");
+    EXPECT_EQ(differing, 0u) << "pixels the resize left out of step (resized_list.png against resized_list_repainted.png)";
+    EXPECT_EQ(drawnWidth, freshWidth);
+    EXPECT_EQ(drawnHeight, freshHeight);
+
+    // The rows read back in order, one selected.
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 32u);
+    for (size_t r = 0; r < rows.size(); ++r) EXPECT_EQ(rows[r][ColumnIcon], std::to_string(r + 1));
+    EXPECT_EQ(gui::ListRowsInState(list, LVNI_SELECTED), std::vector<int>{20});
+}
+
 // Rows from 63 past 64 and 65, from 128 past 129, and from 199 past 200: the
 // table's storage grows at some of them, where a list bound to slots made
 // every row anew and lost the selection.

@@ -199,6 +199,21 @@ TEST_F(ManagerWithOverflow, IconsInTheOverflowAreaAreListedHiddenAndShown) {
     auto rows = Rows();
     EXPECT_EQ(rows[0][ColumnTips], "in the toolbar");
     EXPECT_EQ(rows[1][ColumnTips], "in the overflow");
+    // Each row says which toolbar holds its icon; this shell gives no call to
+    // move one, so the row menu offers none.
+    EXPECT_EQ(rows[0][ColumnPlace], "任务栏");
+    EXPECT_EQ(rows[1][ColumnPlace], "溢出区");
+    ClickRow(1, true);
+    HWND menu = WaitForMenu();
+    ASSERT_NE(menu, nullptr);
+    gui::PaintNow(menu);
+    gui::SaveScreenshot(window, gui::ScreenshotFolder() + L"\\overflow_place.png");
+    // Wine keeps a menu's items in its own process: the move item's key, M,
+    // chooses nothing, and the menu stays open.
+    gui::PressKey('M');
+    EXPECT_FALSE(gui::WaitUntilGone(menu, 1000)) << "the menu offered a move";
+    gui::PressKey(VK_ESCAPE);
+    ASSERT_TRUE(gui::WaitUntilGone(menu, 3000));
 
     // The manager's own icon came after the toolbar was full too.
     ASSERT_TRUE(gui::WaitFor([] { return traytest::HostOverflowButtonCount() == 2; }, 3000));

@@ -8,9 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
-// Where the shell shows an icon, on a shell that lets the user choose.
+// Where the shell shows an icon.
 enum class IconPlace : uint8_t {
-    Unknown,    // the shell does not say (the toolbar shells)
+    Unknown,    // not seen in this run (a record from the state file)
     Taskbar,
     Overflow,   // in the menu of icons the taskbar does not show
 };
@@ -32,6 +32,9 @@ struct NotificationAreaIcon {
     // known (0: none; the owner's executable then stands in).
     uint32_t image = 0;
     IconPlace place = IconPlace::Unknown;
+    // The shell gives no call to move the icon (the toolbar shells: the user
+    // drags it there).
+    bool placeFixed = false;
     // A guess, not something the shell reports: a hide of ours was accepted
     // within the last few looks and the icon has stayed at its window, so the
     // shell most likely still keeps it hidden (only a shell that keeps hidden

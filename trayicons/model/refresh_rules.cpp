@@ -76,6 +76,7 @@ bool TakeIcon(TrayIconState& state, TrayIconRunState& run, const NotificationAre
     run.widePath = icon.widePath;
     state.hIcon = icon.hIcon;
     run.place = icon.place;
+    run.placeFixed = icon.placeFixed;
     return changed;
 }
 
@@ -222,6 +223,7 @@ RefreshOutcome TrayIconStateTable::ApplySnapshot(const NotificationAreaSnapshot&
         run.widePath = icon.widePath;
         run.image = icon.image;
         run.place = icon.place;
+        run.placeFixed = icon.placeFixed;
         run.ownerAlive = true;
         Append(scratch, run);
         present.push_back(true);

@@ -17,5 +17,6 @@ struct TrayIconRunState {
     uint32_t revision = 0;         // grows whenever something the list shows changes
     bool ownerAlive = false;       // the owner window existed, in this executable, at the last look
     IconPlace place = IconPlace::Unknown;   // taskbar or overflow, where the shell says
+    bool placeFixed = false;       // the shell gives no call to move it (NotificationAreaIcon)
     uint8_t absentLooks = 0;       // looks in a row that did not find a shown record's icon
 };

@@ -35,11 +35,11 @@ struct ButtonCounts {
     size_t ownerless = 0;    // their record names no window that exists
 };
 
-// Every button of one toolbar. Buttons whose record cannot be read, or whose
-// owner window no longer exists, are left out and counted. False when the
-// toolbar's process cannot be read at all.
-bool ReadToolbar(ShellToolbar& reader, uint32_t toolbar, RunningProcesses& processes, WindowProcesses& windows,
-                 NotificationAreaSnapshot& snapshot, ButtonCounts& counts) {
+// Every button of one toolbar, each at `place`. Buttons whose record cannot
+// be read, or whose owner window no longer exists, are left out and counted.
+// False when the toolbar's process cannot be read at all.
+bool ReadToolbar(ShellToolbar& reader, uint32_t toolbar, IconPlace place, RunningProcesses& processes,
+                 WindowProcesses& windows, NotificationAreaSnapshot& snapshot, ButtonCounts& counts) {
     if (!reader.Read(reinterpret_cast<HWND>(WidenHandle(toolbar)))) return false;
     for (size_t i = 0; i < reader.ButtonCount(); ++i) {
         ++counts.buttons;
@@ -66,6 +66,10 @@ bool ReadToolbar(ShellToolbar& reader, uint32_t toolbar, RunningProcesses& proce
         icon.uID = record.uID;
         icon.uCallbackMessage = record.uCallbackMessage;
         icon.hIcon = record.hIcon;
+        // The toolbar says where the icon is; only the user moves it, by
+        // dragging it in the shell, which no call of ours can do.
+        icon.place = place;
+        icon.placeFixed = true;
         snapshot.icons.push_back(std::move(icon));
         snapshot.windowOwners.emplace(record.hWnd, snapshot.icons.back().path);
     }
@@ -85,8 +89,10 @@ bool ToolbarIconReader::Read(const TaskbarWindows& area, RunningProcesses& proce
     if (area.tray && toolbarFound && !toolbarReadable) {
         answered = false;
     } else if (area.tray && toolbarFound) {
-        answered = ReadToolbar(toolbar_, area.toolbar, processes, windowProcesses, snapshot, counts) &&
-                   ReadToolbar(overflowToolbar_, area.overflowToolbar, processes, windowProcesses, snapshot, counts);
+        answered = ReadToolbar(toolbar_, area.toolbar, IconPlace::Taskbar, processes, windowProcesses, snapshot,
+                               counts) &&
+                   ReadToolbar(overflowToolbar_, area.overflowToolbar, IconPlace::Overflow, processes,
+                               windowProcesses, snapshot, counts);
         snapshot.areaIdentity = (uint64_t(area.overflowToolbar) << 32) | area.toolbar;
     }
     // A shell that cannot be opened or does not answer shows nothing of its
