@@ -116,7 +116,8 @@ BOOL CTestQuillmereDlg::OnInitDialog() {
     ownIcon_.emplace(manager_.Worker(), GetSafeHwnd(), hAppIcon);
     ui::CenterIn(GetSafeHwnd(), ui::StartWorkArea(GetSafeHwnd()));
 
-    noticeLine_.SetLoadNotice(LoadNotice(manager_.Load(settings_.stateFile), table.StateFilePath()));
+    // Read on the manager's file worker; the line follows when it is (Loaded).
+    manager_.Load(settings_.stateFile);
     // The first refresh also adds the own icon; the rows follow when the
     // shell has answered.
     RefreshNow();
@@ -313,6 +314,10 @@ void CTestQuillmereDlg::ShowAreaState(NotificationAreaState state) {
     if (noticeLine_.SetAreaState(state)) OnSize();
 }
 
+void CTestQuillmereDlg::Loaded(const StateFileLoad& load) {
+    if (noticeLine_.SetLoadNotice(LoadNotice(load, table.StateFilePath()))) OnSize();
+}
+
 void CTestQuillmereDlg::Saved(const StateFileSave& save) {
     bool changed = noticeLine_.SetSaveNotice(SaveNotice(save, table.StateFilePath()));
     // The file the load could not keep aside is kept now: the save says so.
@@ -333,9 +338,13 @@ void CTestQuillmereDlg::OnClose() {
     if (!question.empty() && MessageBoxA(GetSafeHwnd(), question.c_str(), "提示",
                                          MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;
-    if (!manager_.SaveNow() && MessageBoxA(GetSafeHwnd(), FailedSaveExitQuestion(table.StateFilePath()).c_str(), "提示",
-                                           MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+    const StateFileSave save = manager_.SaveNow();
+    if (!save && MessageBoxA(GetSafeHwnd(), FailedSaveExitQuestion(table.StateFilePath()).c_str(), "提示",
+                             MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
         return;
+    // The line above the list goes with the window: where the records went is said here.
+    if (!save.writtenBeside.empty())
+        MessageBoxA(GetSafeHwnd(), SaveNotice(save, table.StateFilePath()).c_str(), "提示", MB_OK | MB_ICONINFORMATION);
 
     // The own icon goes with the window; a shell that does not answer is
     // not waited for, it drops the icon of a window that no longer exists.

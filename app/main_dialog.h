@@ -64,6 +64,7 @@ private:
     void AreaRecreated() override;
     void RowsChanged() override;
     // A failed save is said in the line above the list until one succeeds.
+    void Loaded(const StateFileLoad& load) override;
     void Saved(const StateFileSave& save) override;
     void ToggleFailed(bool hide, bool notAnswering) override;
     void MoveRefused() override;

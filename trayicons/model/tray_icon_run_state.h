@@ -16,4 +16,5 @@ struct TrayIconRunState {
     bool ownerAlive = false;       // the owner window existed, in this executable, at the last look
     IconPlace place = IconPlace::Unknown;   // taskbar or overflow, where the shell says
     uint8_t absentLooks = 0;       // looks in a row that did not find a shown record's icon
+    bool changedByUser = false;    // the user hid or showed it in this run: a file read late does not undo that
 };
