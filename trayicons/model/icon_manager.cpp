@@ -27,10 +27,10 @@ IconManager::IconManager(std::shared_ptr<NotificationArea> area, IconManagerView
 void IconManager::Load(const std::string& path) {
     table_.SetStateFilePath(path);
     startLoading_ = true;
-    PostLoad(LockedFileWait());
+    PostLoad(LockedFileWait(), true);
 }
 
-void IconManager::PostLoad(const LockedFileWait& wait) {
+void IconManager::PostLoad(const LockedFileWait& wait, bool start) {
     loading_ = true;
     // Read into a table of its own, off the window's thread (the retries
     // sleep, a slow drive answers late); the records join on the window's.
@@ -38,18 +38,18 @@ void IconManager::PostLoad(const LockedFileWait& wait) {
     read->SetStateFilePath(table_.StateFilePath());
     auto load = std::make_shared<StateFileLoad>();
     files_.Post([read, load, wait](ShellWorker::Clock::duration) { *load = read->LoadStateFile(wait); },
-                [this, read, load] { TakeLoad(*load, *read); });
+                [this, read, load, start] { TakeLoad(*load, *read, start); });
 }
 
-void IconManager::TakeLoad(const StateFileLoad& load, TrayIconStateTable& read) {
+void IconManager::TakeLoad(const StateFileLoad& load, TrayIconStateTable& read, bool start) {
     loading_ = false;
-    const bool start = startLoading_;
-    startLoading_ = false;
+    if (start) startLoading_ = false;
     const bool wasHeld = held_;
     held_ = load.outcome == StateFileLoad::Outcome::Held;
     if (held_ && wasHeld) return;   // still held: nothing new
     if (!held_) table_.MergeReadRecords(read, toggling_.value_or(0));
     view_.Loaded(load);
+    if (!held_) view_.RowsChanged();
     if (start) {
         if (lookAfterLoad_) {
             const uint32_t startedAt = *lookAfterLoad_;
@@ -59,7 +59,6 @@ void IconManager::TakeLoad(const StateFileLoad& load, TrayIconStateTable& read) 
         return;
     }
     // Read at last: its hidden records hide their icons at the look now.
-    view_.RowsChanged();
     SaveIfChanged();
     Refresh();
 }
@@ -131,7 +130,7 @@ void IconManager::Refresh(uint32_t startedAt) {
         lookAfterLoad_ = startedAt;
         return;
     }
-    if (held_ && !loading_) PostLoad(OneAttempt());
+    if (held_ && !loading_) PostLoad(OneAttempt(), false);
     if (refreshing_) return;   // the look on its way will show the same
     refreshing_ = true;
     view_.LookStarting();

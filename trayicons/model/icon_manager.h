@@ -143,8 +143,9 @@ private:
     enum class ToggleEnd { Accepted, Refused, NotAnswering };
     void FinishToggle(uint32_t recordId, bool hide, ToggleEnd end);
     void SaveIfChanged();
-    void PostLoad(const LockedFileWait& wait);
-    void TakeLoad(const StateFileLoad& load, TrayIconStateTable& read);
+    // `start`: the start's load, which the looks wait for.
+    void PostLoad(const LockedFileWait& wait, bool start);
+    void TakeLoad(const StateFileLoad& load, TrayIconStateTable& read, bool start);
     // Formats the table now and writes it on the file worker; `after` runs
     // with the result, on the window's thread.
     void PostSave(std::function<void(const StateFileSave&)> after = nullptr);
