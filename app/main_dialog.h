@@ -63,8 +63,9 @@ private:
     void ShellNotAnswering() override;
     void AreaRecreated() override;
     void RowsChanged() override;
-    // A failed save is said in the line above the list until one succeeds.
+    // A held or damaged state file is said in the line above the list.
     void Loaded(const StateFileLoad& load) override;
+    // A failed save is said in the line above the list until one succeeds.
     void Saved(const StateFileSave& save) override;
     void ToggleFailed(bool hide, bool notAnswering) override;
     void MoveRefused() override;
