@@ -244,11 +244,15 @@ TrayIconState OwnersRecord(uint32_t uID, bool shown) {
     return state;
 }
 
-// Writes rows as "1 hidden" to a state file, as an earlier run left it.
+// Writes rows as "1 hidden" to a state file, as an earlier run left it; a
+// row that says "restarted" names a window of the owner's that is gone.
 void WriteEarlierRun(const TempDir& dir, const std::string& stateFile, const std::vector<std::string>& rows) {
     TrayIconStateTable earlier;
-    for (const std::string& row : rows)
-        earlier.Append(OwnersRecord(uint32_t(std::stoul(row)), row.find("shown") != std::string::npos));
+    for (const std::string& row : rows) {
+        TrayIconState state = OwnersRecord(uint32_t(std::stoul(row)), row.find("shown") != std::string::npos);
+        if (row.find("restarted") != std::string::npos) state.hWnd = OwnerWindow + 1;
+        earlier.Append(state);
+    }
     dir.Write(stateFile, FormatStateFile(earlier));
 }
 
@@ -381,6 +385,14 @@ TEST(IconManager, EventSequences) {
          },
          {"1 hidden", "2 shown"}, {"hide 1"}, {"1 hidden", "2 shown"}, {"held", "read", "saved"},
          {"1 hidden"}, true},
+        {"a file held at start: a hidden record of the owner's earlier window takes over its icon once read",
+         [](ManagerRun& run) {
+             run.Look();
+             run.held.Release();
+             run.Look();
+         },
+         {"1 hidden", "2 shown"}, {"hide 1"}, {"1 hidden", "2 shown"}, {"held", "read", "saved"},
+         {"1 hidden, its program restarted since"}, true},
         {"a file held at start: what the user hid or showed meanwhile wins over it",
          [](ManagerRun& run) {
              run.Look();
