@@ -240,12 +240,16 @@ TEST(StateFileLoad, KeptFilesNeverReplaceEarlierOnes) {
         TrayIconStateTable table;
         const StateFileLoad moved = table.LoadStateFile();
         EXPECT_TRUE(std::regex_match(moved.keptAside, UnreadableName)) << moved.keptAside;
+        EXPECT_EQ(moved.reason, "") << "a name taken before is no failure to keep";
+        EXPECT_EQ(table.KeepingBeforeSave(), StateFileKeeping::Nothing);
         expected[moved.keptAside] = unreadable;
 
         const std::string repaired = Written().substr(0, 300 + size_t(round));
         dir.Write(StateFileName, repaired);
         const StateFileLoad copied = table.LoadStateFile();
         EXPECT_TRUE(std::regex_match(copied.keptAside, RepairedName)) << copied.keptAside;
+        EXPECT_EQ(copied.reason, "");
+        EXPECT_EQ(table.KeepingBeforeSave(), StateFileKeeping::Nothing);
         expected[copied.keptAside] = repaired;
         std::filesystem::remove(StateFileName);
     }
