@@ -11,6 +11,11 @@ namespace {
 // gets this long; a save not done by then counts as not written.
 constexpr std::chrono::seconds FileWait{30};
 
+// How long looks wait for the start's load: long enough for a file held a
+// moment (its retries) or on a slow drive; a drive that hangs does not keep
+// the list empty, the records join when they come.
+constexpr std::chrono::seconds StartLoadWait{2};
+
 // A state file held at the start's load is tried again at each look, once.
 LockedFileWait OneAttempt() {
     LockedFileWait wait;
@@ -50,7 +55,7 @@ void IconManager::TakeLoad(const StateFileLoad& load, TrayIconStateTable& read, 
     if (!held_) table_.MergeReadRecords(read, toggling_.value_or(0));
     view_.Loaded(load);
     if (!held_) view_.RowsChanged();
-    if (start) {
+    if (start && !looked_) {
         if (lookAfterLoad_) {
             const uint32_t startedAt = *lookAfterLoad_;
             lookAfterLoad_.reset();
@@ -58,7 +63,8 @@ void IconManager::TakeLoad(const StateFileLoad& load, TrayIconStateTable& read, 
         }
         return;
     }
-    // Read at last: its hidden records hide their icons at the look now.
+    // Read after looks ran: its hidden records hide their icons at the look
+    // now, and the file gets this run's records.
     SaveIfChanged();
     Refresh();
 }
@@ -125,11 +131,14 @@ void IconManager::Tick(uint32_t startedAt) {
 }
 
 void IconManager::Refresh(uint32_t startedAt) {
-    // The start's records first: a hidden icon is never listed as shown.
-    if (startLoading_) {
+    // The start's records first, so that a hidden icon is not listed as
+    // shown; but a drive that does not answer does not keep the list empty.
+    if (startLoading_ && files_.Busy() < StartLoadWait) {
         lookAfterLoad_ = startedAt;
         return;
     }
+    looked_ = true;
+    lookAfterLoad_.reset();
     if (held_ && !loading_) PostLoad(OneAttempt(), false);
     if (refreshing_) return;   // the look on its way will show the same
     refreshing_ = true;

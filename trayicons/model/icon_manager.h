@@ -85,7 +85,7 @@ public:
 
     // ---- The state file ----------------------------------------------------
     // Reads the state file at `path`, the one every save of the run writes,
-    // on the file worker; looks wait for it, and the view hears what it found
+    // on the file worker; looks wait a while for it, and the view hears what it found
     // (Loaded). A file another program holds is tried again at each look
     // until it is read; its records then join the table as a start-up load's
     // would (MergeReadRecords), and nothing is saved over it before.
@@ -164,7 +164,8 @@ private:
     bool saveQueued_ = false;            // a change that came while a save was on its way
     bool saving_ = false;                // a save is on its way
     bool loading_ = false;               // a load is on its way
-    bool startLoading_ = false;          // the start's load is on its way: looks wait for it
+    bool startLoading_ = false;          // the start's load is on its way: looks wait a while for it
+    bool looked_ = false;                // a look was asked of the shell
     std::optional<uint32_t> lookAfterLoad_;   // a look asked for meanwhile, with its startedAt
     bool held_ = false;                  // another program holds the state file, unread
     // Last: their threads go before what their jobs use.
