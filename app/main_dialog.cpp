@@ -116,7 +116,8 @@ BOOL CTestQuillmereDlg::OnInitDialog() {
     ownIcon_.emplace(manager_.Worker(), GetSafeHwnd(), hAppIcon);
     ui::CenterIn(GetSafeHwnd(), ui::StartWorkArea(GetSafeHwnd()));
 
-    noticeLine_.SetLoadNotice(LoadNotice(manager_.Load(settings_.stateFile), table.StateFilePath()));
+    // Read on the manager's file worker; the line follows when it is (Loaded).
+    manager_.Load(settings_.stateFile);
     // The first refresh also adds the own icon; the rows follow when the
     // shell has answered.
     RefreshNow();
@@ -313,6 +314,10 @@ void CTestQuillmereDlg::ShowAreaState(NotificationAreaState state) {
     if (noticeLine_.SetAreaState(state)) OnSize();
 }
 
+void CTestQuillmereDlg::Loaded(const StateFileLoad& load) {
+    if (noticeLine_.SetLoadNotice(LoadNotice(load, table.StateFilePath()))) OnSize();
+}
+
 void CTestQuillmereDlg::Saved(const StateFileSave& save) {
     bool changed = noticeLine_.SetSaveNotice(SaveNotice(save, table.StateFilePath()));
     // The file the load could not keep aside is kept now: the save says so.
@@ -343,13 +348,18 @@ void CTestQuillmereDlg::OnClose() {
     GetWindowRect(GetSafeHwnd(), &placed);
     const int away = -2 * (GetSystemMetrics(SM_CXVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN));
     SetWindowPos(GetSafeHwnd(), nullptr, away, away, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    if (!manager_.SaveNow()) {
-        // A failed save is the one thing left to ask: the window comes back
-        // for it, and stays if the user stays.
+    const StateFileSave save = manager_.SaveNow();
+    if (!save || !save.writtenBeside.empty()) {
+        // What is left to say brings the window back: a failed save's
+        // question (it stays if the user stays), or where the records went
+        // while the state file was held.
         SetWindowPos(GetSafeHwnd(), nullptr, placed.left, placed.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        if (MessageBoxA(GetSafeHwnd(), FailedSaveExitQuestion(table.StateFilePath()).c_str(), "提示",
-                        MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+        if (!save && MessageBoxA(GetSafeHwnd(), FailedSaveExitQuestion(table.StateFilePath()).c_str(), "提示",
+                                 MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
             return;
+        if (!save.writtenBeside.empty())
+            MessageBoxA(GetSafeHwnd(), SaveNotice(save, table.StateFilePath()).c_str(), "提示",
+                        MB_OK | MB_ICONINFORMATION);
     }
     ShowWindow(GetSafeHwnd(), SW_HIDE);
     // The own icon goes with the window; a shell that does not answer is

@@ -63,6 +63,8 @@ private:
     void ShellNotAnswering() override;
     void AreaRecreated() override;
     void RowsChanged() override;
+    // A held or damaged state file is said in the line above the list.
+    void Loaded(const StateFileLoad& load) override;
     // A failed save is said in the line above the list until one succeeds.
     void Saved(const StateFileSave& save) override;
     void ToggleFailed(bool hide, bool notAnswering) override;

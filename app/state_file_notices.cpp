@@ -43,6 +43,7 @@ std::string FileName(const std::string& path) {
 
 std::string LoadNotice(const StateFileLoad& load, const std::string& path) {
     const std::string file = "状态文件 " + FileName(path);
+    if (load.outcome == StateFileLoad::Outcome::Held) return file + " 正被其他程序使用，等它空闲时再读取。";
     if (load.outcome == StateFileLoad::Outcome::Unreadable) {
         if (load.keptAside.empty())
             return file + " 无法读取（" + CauseText(load) + "），在能把它移开保存之前不会覆盖它。";
@@ -57,6 +58,9 @@ std::string LoadNotice(const StateFileLoad& load, const std::string& path) {
 }
 
 std::string SaveNotice(const StateFileSave& save, const std::string& path) {
+    if (!save.writtenBeside.empty())
+        return "状态文件 " + FileName(path) + " 仍被其他程序使用，没有覆盖它；本次的图标记录已写入同一文件夹中的 " +
+               FileName(save.writtenBeside) + "。";
     if (!save.written) {
         return "无法写入状态文件 " + FileName(path) + "（" +
                (save.reason.empty() ? std::string("原因不明") : Clause(save.reason)) + "），下次改动时会再试。";

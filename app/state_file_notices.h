@@ -1,5 +1,6 @@
 // What the line above the list says about the state file at `path`: a file
-// kept aside at start, a save that failed. Texts in the ANSI code page.
+// kept aside at start, one another program holds, a save that failed or that
+// went beside a held file. Texts in the ANSI code page.
 #pragma once
 
 #include <string>

@@ -22,8 +22,8 @@ std::string LocalTimeStamp() {
 
 }  // namespace
 
-KeptFile KeepAside(const std::string& path, const char* label, KeepBy how) {
-    const std::string base = path + "." + label + "-" + LocalTimeStamp();
+KeptFile KeepAside(const std::string& path, const char* label, KeepBy how, const std::string& namedAfter) {
+    const std::string base = (namedAfter.empty() ? path : namedAfter) + "." + label + "-" + LocalTimeStamp();
     KeptFile kept;
     for (int suffix = 1; suffix <= MostSuffixes; ++suffix) {
         const std::string target = suffix == 1 ? base : base + "-" + std::to_string(suffix);
@@ -31,6 +31,7 @@ KeptFile KeepAside(const std::string& path, const char* label, KeepBy how) {
                                                 : CopyWithoutReplacing(path.c_str(), target.c_str());
         if (done) {
             kept.path = target;
+            kept.error = 0;   // a name taken before is no failure
             return kept;
         }
         kept.error = LastFileError();

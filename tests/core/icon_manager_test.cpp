@@ -1,8 +1,9 @@
 // The protocol the program runs, driven by a made-up notification area on the
 // worker's real thread: looks, hides and shows on their way, a hung shell, a
-// refusing shell, a restarting shell, saves and the exit, in the orders users
-// meet them. Each sequence says what the table then holds, which calls reached
-// the shell and what the state file says.
+// refusing shell, a restarting shell, a state file another program holds at
+// start, saves and the exit, in the orders users meet them. Each sequence says
+// what the table then holds, which calls reached the shell and what the state
+// file says.
 #include "trayicons/model/icon_manager.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,14 @@
 #include <thread>
 #include <vector>
 
+#include "held_file.h"
 #include "temp_dir.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -149,7 +157,13 @@ struct RecordingView : IconManagerView {
     void ShellNotAnswering() override { events.push_back("not answering"); }
     void AreaRecreated() override { events.push_back("area recreated"); }
     void RowsChanged() override {}
-    void Saved(const StateFileSave& save) override { events.push_back(save.written ? "saved" : "save failed"); }
+    void Loaded(const StateFileLoad& load) override {
+        if (load.outcome == StateFileLoad::Outcome::Held) events.push_back("held");
+        if (load.outcome == StateFileLoad::Outcome::Read) events.push_back("read");
+    }
+    void Saved(const StateFileSave& save) override {
+        events.push_back(!save.written ? "save failed" : save.writtenBeside.empty() ? "saved" : "saved beside");
+    }
     void ToggleFailed(bool hide, bool notAnswering) override {
         events.push_back(std::string(hide ? "hide" : "show") + (notAnswering ? " not answered" : " refused"));
     }
@@ -183,13 +197,17 @@ struct Sequence {
     std::vector<std::string> rows;        // the table at the end
     std::vector<std::string> calls;       // what reached the shell
     std::vector<std::string> saved;       // the state file at the end, read back
-    std::vector<std::string> events;      // what the view was told, saves included
+    std::vector<std::string> events;      // what the view was told, loads and saves included
+    std::vector<std::string> earlier = {};   // the state file an earlier run left, as rows
+    bool heldAtStart = false;                // another program holds it when the run starts
 };
 
 class ManagerRun {
 public:
-    explicit ManagerRun(const TempDir& dir, const std::string& stateFile)
-        : area(std::make_shared<FakeArea>()), manager(area, view, [] {}, ShortPatience()) {
+    ManagerRun(const TempDir& dir, const std::string& stateFile, bool held = false)
+        : area(std::make_shared<FakeArea>()),
+          held(held ? dir.File(stateFile) : std::string()),
+          manager(area, view, [] {}, ShortPatience()) {
         manager.Load(dir.File(stateFile));
     }
     void Settle() { ASSERT_TRUE(manager.Settle(5s)); }
@@ -208,9 +226,35 @@ public:
     IconManager::ToggleStart Toggle(uint32_t uID) { return manager.Toggle(IdOf(uID)); }
 
     std::shared_ptr<FakeArea> area;
+    HeldFile held;
     RecordingView view;
     IconManager manager;
 };
+
+// A record of the owner's icon `uID`, as a run saves it.
+TrayIconState OwnersRecord(uint32_t uID, bool shown) {
+    TrayIconState state;
+    state.path = OwnerPath;
+    state.tips = "tip " + std::to_string(uID);
+    state.bShow = shown ? 1 : 0;
+    state.hWnd = OwnerWindow;
+    state.hIcon = 0x100 + uID;
+    state.uID = uID;
+    state.uCallbackMessage = CallbackMessage;
+    return state;
+}
+
+// Writes rows as "1 hidden" to a state file, as an earlier run left it; a
+// row that says "restarted" names a window of the owner's that is gone.
+void WriteEarlierRun(const TempDir& dir, const std::string& stateFile, const std::vector<std::string>& rows) {
+    TrayIconStateTable earlier;
+    for (const std::string& row : rows) {
+        TrayIconState state = OwnersRecord(uint32_t(std::stoul(row)), row.find("shown") != std::string::npos);
+        if (row.find("restarted") != std::string::npos) state.hWnd = OwnerWindow + 1;
+        earlier.Append(state);
+    }
+    dir.Write(stateFile, FormatStateFile(earlier));
+}
 
 std::vector<std::string> SavedRows(const std::string& path) {
     TrayIconStateTable saved;
@@ -329,11 +373,60 @@ TEST(IconManager, EventSequences) {
              run.Look();
          },
          {"1 shown"}, {}, {"1 shown"}, {"saved", "saved"}},
+        {"a file held at start is read once free: its hidden record hides the running icon",
+         [](ManagerRun& run) {
+             run.Look();
+             run.Look();   // still held: nothing is written over it
+             EXPECT_EQ(Rows(run.manager.Table()), (std::vector<std::string>{"1 shown", "2 shown"}));
+             EXPECT_TRUE(run.manager.StateFileHeld());
+             run.held.Release();
+             run.Look();   // read, merged, and the look after hides the icon
+             EXPECT_FALSE(run.manager.StateFileHeld());
+         },
+         {"1 hidden", "2 shown"}, {"hide 1"}, {"1 hidden", "2 shown"}, {"held", "read", "saved"},
+         {"1 hidden"}, true},
+        {"a file held at start: a hidden record of the owner's earlier window takes over its icon once read",
+         [](ManagerRun& run) {
+             run.Look();
+             run.held.Release();
+             run.Look();
+         },
+         {"1 hidden", "2 shown"}, {"hide 1"}, {"1 hidden", "2 shown"}, {"held", "read", "saved"},
+         {"1 hidden, its program restarted since"}, true},
+        {"a file held at start: what the user hid or showed meanwhile wins over it",
+         [](ManagerRun& run) {
+             run.Look();
+             EXPECT_EQ(run.Toggle(2), Start::Started);
+             run.Settle();
+             EXPECT_EQ(run.Toggle(1), Start::Started);
+             run.Settle();
+             EXPECT_EQ(run.Toggle(1), Start::Started);
+             run.Settle();
+             run.held.Release();
+             run.Look();
+         },
+         {"1 shown", "2 hidden", "3 hidden"}, {"hide 2", "hide 1", "show 1"}, {"1 shown", "2 hidden", "3 hidden"},
+         {"held", "read", "saved"},
+         {"1 hidden", "2 shown", "3 hidden"}, true},
+        {"an exit while the file is still held writes this run's records beside it",
+         [](ManagerRun& run) {
+             run.Look();
+             EXPECT_EQ(run.Toggle(2), Start::Started);
+             run.Settle();
+             EXPECT_EQ(run.manager.ExitQuestion().find(OwnerPath), 0u);
+             const StateFileSave save = run.manager.SaveNow();
+             EXPECT_TRUE(save.written);
+             EXPECT_EQ(SavedRows(save.writtenBeside), (std::vector<std::string>{"1 shown", "2 hidden"}));
+             run.held.Release();
+         },
+         {"1 shown", "2 hidden"}, {"hide 2"}, {"1 hidden"}, {"held", "saved beside"}, {"1 hidden"}, true},
     };
     for (const Sequence& sequence : sequences) {
         SCOPED_TRACE(sequence.name);
         TempDir dir;
-        ManagerRun run(dir, "state.xml");
+        if (!sequence.earlier.empty()) WriteEarlierRun(dir, "state.xml", sequence.earlier);
+        ManagerRun run(dir, "state.xml", sequence.heldAtStart);
+        ASSERT_EQ(run.held.Holding(), sequence.heldAtStart);
         run.area->AddIcon(1);
         run.area->AddIcon(2);
         sequence.steps(run);
@@ -361,6 +454,43 @@ TEST(IconManager, ARefusedSaveIsMadeAtTheNextQuietLook) {
     EXPECT_EQ(run.view.events.back(), "saved");
     EXPECT_EQ(run.view.events.size(), 4u);
     EXPECT_EQ(SavedRows(dir.File("state/state.xml")), std::vector<std::string>{"1 hidden"});
+}
+
+// A save that waits on a slow disk holds up neither the looks nor the user's
+// hides; a change made meanwhile is written after it, as the table is then.
+// The disk: the save's working file is a pipe that takes the bytes only
+// when the test reads them.
+TEST(IconManager, SavesWaitOnTheDiskOffTheWindowsThreadAndInOrder) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a pipe in place of a file is a test of the native build";
+#else
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.File("state.xml.tmp").c_str(), 0600), 0);
+    ManagerRun run(dir, "state.xml");
+    run.area->AddIcon(1);
+    run.area->AddIcon(2);
+    run.manager.Refresh();
+    EXPECT_FALSE(run.manager.Settle(300ms)) << "the first save waits on the disk";
+    EXPECT_EQ(Rows(run.manager.Table()), (std::vector<std::string>{"1 shown", "2 shown"}));
+    EXPECT_EQ(run.Toggle(1), IconManager::ToggleStart::Started);
+    EXPECT_FALSE(run.manager.Settle(300ms));
+    EXPECT_EQ(run.area->Calls(), std::vector<std::string>{"hide 1"}) << "the hide was made meanwhile";
+    EXPECT_TRUE(run.view.events.empty());
+
+    // The disk takes the first save's bytes (a pipe cannot be flushed to a
+    // disk: that save fails); the one after writes the hide.
+    const int pipe = open(dir.File("state.xml.tmp").c_str(), O_RDONLY);
+    ASSERT_GE(pipe, 0);
+    std::string first;
+    char buffer[4096];
+    for (ssize_t got; (got = read(pipe, buffer, sizeof buffer)) > 0;) first.append(buffer, size_t(got));
+    close(pipe);
+    EXPECT_NE(first.find("<bShow>True</bShow>"), std::string::npos);
+    EXPECT_EQ(first.find("<bShow>False</bShow>"), std::string::npos) << "the table as it was when it was saved";
+    ASSERT_TRUE(run.manager.Settle(5s));
+    EXPECT_EQ(run.view.events, (std::vector<std::string>{"save failed", "saved"}));
+    EXPECT_EQ(SavedRows(dir.File("state.xml")), (std::vector<std::string>{"1 hidden", "2 shown"}));
+#endif
 }
 
 }  // namespace

@@ -525,7 +525,8 @@ TEST(UserActions, ExitQuestionNamesTheFirstHiddenIconThatCouldStillBeShown) {
     EXPECT_EQ(table.ExitQuestionRecord(), nullptr);
     EXPECT_EQ(HiddenIconExitQuestion(table), "") << "nothing could be shown: nothing to ask";
     EXPECT_EQ(FailedSaveExitQuestion("C:\\state\\Quillmere.xml"),
-              "无法保存状态文件 C:\\state\\Quillmere.xml，本次的图标记录（包括被隐藏的图标）将会丢失。\r\n\r\n是否仍然退出？");
+              "无法保存状态文件 C:\\state\\Quillmere.xml。下次启动时读到的是上次保存的记录：此后显示的图标会再次被隐藏，"
+              "此后隐藏的图标不会被记住。\r\n\r\n是否仍然退出？");
     EXPECT_EQ(table.OwnerWindows(), (std::vector<uint32_t>{10, 20, 30, 40}));
 }
 

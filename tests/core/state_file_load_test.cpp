@@ -125,7 +125,8 @@ std::vector<LoadCase> LoadCases() {
          Outcome::Read, Cause::Repaired, Kept::Copied, {First, WithoutValue(Second, "uCallbackMessage")}},
         {"locked, then free", written, Outcome::Read, Cause::None, Kept::Nothing, {First, Second},
          Hold::ReleasedAtFirstPause},
-        {"locked throughout", written, Outcome::Unreadable, Cause::Locked, Kept::Nothing, {}, Hold::Throughout},
+        {"held throughout: only held, not damaged", written, Outcome::Held, Cause::Locked, Kept::Nothing, {},
+         Hold::Throughout},
         {"an encoding not known", declaring("x-unknown", "tip"), Outcome::Read, Cause::EncodingDoubt, Kept::Copied,
          {Record("C:\\a.exe", "tip", 0, 1, 0, 0, 0)}},
         {"UTF-8 declaring GB2312", declaring("GB2312", utf8Chinese), Outcome::Read,
@@ -239,21 +240,26 @@ TEST(StateFileLoad, KeptFilesNeverReplaceEarlierOnes) {
         TrayIconStateTable table;
         const StateFileLoad moved = table.LoadStateFile();
         EXPECT_TRUE(std::regex_match(moved.keptAside, UnreadableName)) << moved.keptAside;
+        EXPECT_EQ(moved.reason, "") << "a name taken before is no failure to keep";
+        EXPECT_EQ(table.KeepingBeforeSave(), StateFileKeeping::Nothing);
         expected[moved.keptAside] = unreadable;
 
         const std::string repaired = Written().substr(0, 300 + size_t(round));
         dir.Write(StateFileName, repaired);
         const StateFileLoad copied = table.LoadStateFile();
         EXPECT_TRUE(std::regex_match(copied.keptAside, RepairedName)) << copied.keptAside;
+        EXPECT_EQ(copied.reason, "");
+        EXPECT_EQ(table.KeepingBeforeSave(), StateFileKeeping::Nothing);
         expected[copied.keptAside] = repaired;
         std::filesystem::remove(StateFileName);
     }
     EXPECT_EQ(KeptFiles(), expected);
 }
 
-// A file that could not be kept aside at load (held by another program) is
-// never replaced: each save tries to keep it first and writes only once it is.
-TEST(StateFileLoad, AFileHeldThroughTheLoadIsKeptBeforeTheFirstWrite) {
+// A file held through the load is neither kept aside nor written over: this
+// run's records go to a file of their own beside it (never replacing an
+// earlier one), and the file is read as it was once it is free.
+TEST(StateFileLoad, AFileHeldThroughTheLoadIsLeftAsItIsAndReadOnceFree) {
     TempDir dir(true);
     const std::string original = Written();
     dir.Write(StateFileName, original);
@@ -262,27 +268,28 @@ TEST(StateFileLoad, AFileHeldThroughTheLoadIsKeptBeforeTheFirstWrite) {
     wait.pause = [](int) {};
     TrayIconStateTable table;
     const StateFileLoad load = table.LoadStateFile(wait);
-    ASSERT_EQ(load.outcome, Outcome::Unreadable);
+    ASSERT_EQ(load.outcome, Outcome::Held);
     EXPECT_EQ(load.keptAside, "");
+    EXPECT_EQ(table.KeepingBeforeSave(), StateFileKeeping::Nothing);
 
-    table.Append(Record("C:\\new.exe", "hidden in this run", 0, 0x30));
-    const StateFileSave refused = table.SaveStateFile();
-    EXPECT_FALSE(refused.written);
-    EXPECT_EQ(refused.reason, filesys::FileErrorText(filesys::ErrorSharingViolation));
+    table.Append(Record("C:\new.exe", "hidden in this run", 0, 0x30));
+    const std::regex BesideName("Quillmere\\.xml\\.this-run-[0-9]{8}-[0-9]{6}(-[0-9]+)?");
+    std::map<std::string, std::string> beside;
+    for (int round = 0; round < 2; ++round) {
+        const StateFileSave save = WriteStateFileBeside(StateFileName, FormatStateFile(table));
+        EXPECT_TRUE(save.written);
+        EXPECT_TRUE(std::regex_match(save.writtenBeside, BesideName)) << save.writtenBeside;
+        beside[save.writtenBeside] = FormatStateFile(table);
+    }
     hold.Release();
+    EXPECT_EQ(KeptFiles(), beside) << "two files of their own, nothing else";
     EXPECT_EQ(ReadBytes(StateFileName), original);
 
-    const StateFileSave save = table.SaveStateFile();
-    EXPECT_TRUE(save.written);
-    EXPECT_EQ(save.reason, "");
-    EXPECT_TRUE(std::regex_match(save.keptAside, UnreadableName)) << save.keptAside;
-    EXPECT_EQ(ReadBytes(save.keptAside), original);
-    EXPECT_EQ(ReadBytes(StateFileName), FormatStateFile(table));
-    // Kept once: the next save only writes.
-    const StateFileSave next = table.SaveStateFile();
-    EXPECT_TRUE(next.written);
-    EXPECT_EQ(next.keptAside, "");
-    EXPECT_EQ(KeptFiles().size(), 1u);
+    const StateFileLoad free = table.LoadStateFile(wait);
+    EXPECT_EQ(free.outcome, Outcome::Read);
+    ASSERT_EQ(table.Count(), 2u);
+    ExpectSameRecord(table[0], First);
+    ExpectSameRecord(table[1], Second);
 }
 
 }  // namespace

@@ -144,8 +144,9 @@ TEST_F(MainWindow, FailedSaveAsksAndNoKeepsTheWindowOpen) {
     PostMessageW(window, WM_CLOSE, 0, 0);
     HWND box = WaitForQuestion();
     ASSERT_NE(box, nullptr) << "a failed save is reported";
-    EXPECT_NE(gui::MessageBoxText(box).find(L"无法保存状态文件 " + StateFile() + L"，"), std::wstring::npos)
-        << "named by its full path";
+    EXPECT_NE(gui::MessageBoxText(box).find(L"无法保存状态文件 " + StateFile() + L"。下次启动时读到的是上次保存的记录："),
+              std::wstring::npos)
+        << "named by its full path, with what the next start finds";
     EXPECT_EQ(gui::DefaultButton(box), IDNO);
     gui::SaveScreenshot(nullptr, gui::ScreenshotFolder() + L"\\save_failed.png");
     gui::ClickButton(box, IDNO);

@@ -1,5 +1,6 @@
 // The program when things go wrong around it: killed hard, a shell that
-// stops answering, a shell that refuses the program's own icon at first.
+// stops answering, a state file another program holds at start, a shell
+// that refuses the program's own icon at first.
 // Nothing the user hid may be lost, and the window must keep answering.
 #include "manager_fixture.h"
 #include "saved_state.h"
@@ -87,39 +88,43 @@ TEST_F(Manager, AShellThatStopsAnsweringFreezesNeitherTheWindowNorTheIcons) {
     EXPECT_EQ(traytest::HostButtonCount(), 3) << "the host lives, every icon in place";
 }
 
-TEST_F(Manager, AStateFileHeldByAnotherProgramAtStartIsKeptAsItWasAndNamed) {
+TEST_F(Manager, AStateFileHeldAtStartIsReadOnceFreeAndItsHiddenRecordHidesTheRunningIcon) {
     traytest::DemoIcons owner;
-    StartOwner(owner, L"\\owner", L"owner.exe", {L"one"});
-    // An earlier run's file: an icon hidden while its program is away.
+    StartOwner(owner, L"\\owner", L"owner.exe", {L"one", L"two"});
+    // An earlier run hid icon two; its owner shows it again in this run.
     TrayIconStateTable earlier;
-    earlier.Append(savedstate::HiddenRecord("C:\\nowhere\\gone.exe", savedstate::GoneWindow, 1, "gone"));
+    earlier.Append(savedstate::HiddenRecord(traytest::Narrow(folder + L"\\owner\\owner.exe"), owner.Window32(), 2,
+                                            "two"));
     const std::wstring file = savedstate::StateFilePath(folder);
     ASSERT_TRUE(savedstate::WriteStateFile(file, earlier));
-    const std::string original = traytest::ReadWholeFile(file);
+    // A backup program's hold at log-on: several seconds.
     HANDLE held = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
 
-    StartManager(1);   // the file could not be read: only the live icon
+    StartManager(2);   // not read yet: the live icons alone, both shown
     HWND notice = GetDlgItem(window, IDC_AREA_NOTICE);
     ASSERT_TRUE(gui::WaitFor([&] { return IsWindowVisible(notice) != FALSE; }, 5000));
-    EXPECT_NE(gui::WindowText(notice).find(L"状态文件 Quillmere.xml 无法读取"), std::wstring::npos)
-        << traytest::Narrow(gui::WindowText(notice));
+    EXPECT_EQ(gui::WindowText(notice), L"状态文件 Quillmere.xml 正被其他程序使用，等它空闲时再读取。");
     gui::SaveScreenshot(window, gui::ScreenshotFolder() + L"\\state_file_held.png");
-    DoubleClickRow(0);   // a change while the file is held: nothing replaces it
-    ASSERT_TRUE(WaitForState(0, "隐藏"));
+    ASSERT_TRUE(WaitForRefreshes(3));
+    EXPECT_EQ(Rows()[RowOfTip("two")][ColumnState], "显示");
+    EXPECT_EQ(traytest::HostButtonCount(), 3) << "nothing hidden before the file is read";
 
     CloseHandle(held);
-    DoubleClickRow(0);   // the next change moves it aside, then saves
-    ASSERT_TRUE(WaitForState(0, "显示"));
-    ASSERT_TRUE(gui::WaitFor([&] { return gui::WindowText(notice).find(L"已保留为") != std::wstring::npos; }, 5000))
-        << traytest::Narrow(gui::WindowText(notice));
-    gui::SaveScreenshot(window, gui::ScreenshotFolder() + L"\\state_file_kept.png");
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((file + L".unreadable-*").c_str(), &found);
-    ASSERT_NE(search, INVALID_HANDLE_VALUE) << "the held file was kept aside";
-    FindClose(search);
-    EXPECT_EQ(traytest::ReadWholeFile(folder + L"\\" + found.cFileName), original) << "byte for byte";
-    EXPECT_NE(traytest::ReadWholeFile(file).find("<tips>one</tips>"), std::string::npos) << "this run's records";
+    ASSERT_TRUE(WaitForState(RowOfTip("two"), "隐藏")) << "read at a refresh once free";
+    EXPECT_TRUE(gui::WaitFor([] { return traytest::HostButtonCount() == 2; }, 5000))
+        << "icon two taken out in its owner's name: one and the own icon are left";
+    EXPECT_EQ(CountLines(host.Log(), "delete", owner.Window32(), 2), 1u);
+    EXPECT_EQ(Rows()[RowOfTip("one")][ColumnState], "显示");
+    EXPECT_TRUE(gui::WaitFor([&] { return IsWindowVisible(notice) == FALSE; }, 5000)) << "the line goes";
+    EXPECT_TRUE(gui::WaitFor(
+        [&] {
+            const std::string saved = traytest::ReadWholeFile(file);
+            return saved.find("<tips>one</tips>") != std::string::npos &&
+                   saved.find("<bShow>False</bShow>") != std::string::npos;
+        },
+        5000))
+        << "the file holds both records, two hidden";
 }
 
 class ManagerWithARefusingShell : public Manager {

@@ -18,6 +18,7 @@ public:
     void ShellNotAnswering() override {}
     void AreaRecreated() override {}
     void RowsChanged() override {}
+    void Loaded(const StateFileLoad& load) override { lastLoad = load; }
     void Saved(const StateFileSave&) override {}
     void ToggleFailed(bool, bool) override { ++toggleFailures; }
     void MoveRefused() override {}
@@ -27,6 +28,7 @@ public:
     // As the last look gave it, before its calls were made.
     RefreshOutcome lastLook;
     int toggleFailures = 0;
+    StateFileLoad lastLoad;
 };
 
 // One refresh on the program's own path with its icon calls made; false when

@@ -102,7 +102,9 @@ protected:
         TrayIconStateTable saved;
         for (const TrayIconState& record : records) saved.Append(record);
         ASSERT_TRUE(savedstate::WriteStateFile(savedstate::StateFilePath(folder), saved));
-        ASSERT_EQ(manager.Load(Narrow(savedstate::StateFilePath(folder))).outcome, StateFileLoad::Outcome::Read);
+        manager.Load(Narrow(savedstate::StateFilePath(folder)));
+        ASSERT_TRUE(manager.Settle(std::chrono::seconds(10)));
+        ASSERT_EQ(view.lastLoad.outcome, StateFileLoad::Outcome::Read);
         ASSERT_EQ(table.Count(), records.size());
     }
 

@@ -10,5 +10,6 @@ std::string HiddenIconExitQuestion(const TrayIconStateTable& table) {
 }
 
 std::string FailedSaveExitQuestion(const std::string& path) {
-    return "无法保存状态文件 " + path + "，本次的图标记录（包括被隐藏的图标）将会丢失。\r\n\r\n是否仍然退出？";
+    return "无法保存状态文件 " + path + "。下次启动时读到的是上次保存的记录：此后显示的图标会再次被隐藏，"
+           "此后隐藏的图标不会被记住。\r\n\r\n是否仍然退出？";
 }

@@ -13,5 +13,6 @@ class TrayIconStateTable;
 std::string HiddenIconExitQuestion(const TrayIconStateTable& table);
 
 // The question when the state file at `path` could not be written at exit:
-// the old file is intact, and leaving loses this run's records.
+// the next start reads the file as last saved, so icons shown since are
+// hidden again and icons hidden since are forgotten.
 std::string FailedSaveExitQuestion(const std::string& path);

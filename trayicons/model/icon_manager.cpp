@@ -1,29 +1,123 @@
 #include "trayicons/model/icon_manager.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "trayicons/model/exit_rule.h"
 
-IconManager::IconManager(std::shared_ptr<NotificationArea> area, IconManagerView& view, std::function<void()> wake,
-                         ShellPatience patience)
-    : area_(std::move(area)), view_(view), patience_(patience), worker_(std::move(wake)) {}
+namespace {
 
-StateFileLoad IconManager::Load(const std::string& path) {
-    table_.SetStateFilePath(path);
-    return table_.LoadStateFile();
+// How long the exit waits for the file worker: a slow network or USB drive
+// gets this long; a save not done by then counts as not written.
+constexpr std::chrono::seconds FileWait{30};
+
+// How long looks wait for the start's load: long enough for a file held a
+// moment (its retries) or on a slow drive; a drive that hangs does not keep
+// the list empty, the records join when they come.
+constexpr std::chrono::seconds StartLoadWait{2};
+
+// A state file held at the start's load is tried again at each look, once.
+LockedFileWait OneAttempt() {
+    LockedFileWait wait;
+    wait.attempts = 1;
+    return wait;
 }
 
-bool IconManager::SaveNow() {
-    const StateFileSave save = table_.SaveStateFile();
-    saveOwed_ = !save.written;
+}  // namespace
+
+IconManager::IconManager(std::shared_ptr<NotificationArea> area, IconManagerView& view, std::function<void()> wake,
+                         ShellPatience patience)
+    : area_(std::move(area)), view_(view), patience_(patience), files_(wake), worker_(std::move(wake)) {}
+
+void IconManager::Load(const std::string& path) {
+    table_.SetStateFilePath(path);
+    startLoading_ = true;
+    PostLoad(LockedFileWait(), true);
+}
+
+void IconManager::PostLoad(const LockedFileWait& wait, bool start) {
+    loading_ = true;
+    // Read into a table of its own, off the window's thread (the retries
+    // sleep, a slow drive answers late); the records join on the window's.
+    auto read = std::make_shared<TrayIconStateTable>();
+    read->SetStateFilePath(table_.StateFilePath());
+    auto load = std::make_shared<StateFileLoad>();
+    files_.Post([read, load, wait](ShellWorker::Clock::duration) { *load = read->LoadStateFile(wait); },
+                [this, read, load, start] { TakeLoad(*load, *read, start); });
+}
+
+void IconManager::TakeLoad(const StateFileLoad& load, TrayIconStateTable& read, bool start) {
+    loading_ = false;
+    if (start) startLoading_ = false;
+    const bool wasHeld = held_;
+    held_ = load.outcome == StateFileLoad::Outcome::Held;
+    if (held_ && wasHeld) return;   // still held: nothing new
+    if (!held_) table_.MergeReadRecords(read, toggling_.value_or(0));
+    view_.Loaded(load);
+    if (!held_) view_.RowsChanged();
+    if (start && !looked_) {
+        if (lookAfterLoad_) {
+            const uint32_t startedAt = *lookAfterLoad_;
+            lookAfterLoad_.reset();
+            Refresh(startedAt);
+        }
+        return;
+    }
+    // Read after looks ran: its hidden records hide their icons at the look
+    // now, and the file gets this run's records.
+    SaveIfChanged();
+    Refresh();
+}
+
+StateFileSave IconManager::SaveNow() {
+    // One save at a time, and none before a load on its way has told
+    // whether the file can be written over.
+    RunUntil(FileWait, [this] { return !loading_ && !saving_; });
+    auto result = std::make_shared<std::optional<StateFileSave>>();
+    if (!saving_) PostSave([result](const StateFileSave& save) { *result = save; });
+    RunUntil(FileWait, [result] { return result->has_value(); });
+    return result->has_value() ? **result : StateFileSave();
+}
+
+void IconManager::PostSave(std::function<void(const StateFileSave&)> after) {
+    if (saving_) {
+        saveQueued_ = true;   // written after the one on its way, with what the table holds then
+        return;
+    }
+    saving_ = true;
+    saveOwed_ = false;
+    saveQueued_ = false;
+    // Never read, so never written over: a load still on its way counts as held.
+    const bool beside = held_ || loading_;
+    const StateFileKeeping keeping = table_.KeepingBeforeSave();
+    auto save = std::make_shared<StateFileSave>();
+    files_.Post(
+        [save, beside, keeping, path = table_.StateFilePath(), text = FormatStateFile(table_)](
+            ShellWorker::Clock::duration) {
+            *save = beside ? WriteStateFileBeside(path, text) : WriteStateFile(path, text, keeping);
+        },
+        [this, save, beside, keeping, after] {
+            if (!beside && keeping != StateFileKeeping::Nothing && (save->written || !save->keptAside.empty()))
+                table_.KeptBeforeSave();
+            TakeSave(*save);
+            if (after) after(*save);
+        });
+}
+
+void IconManager::TakeSave(const StateFileSave& save) {
+    saving_ = false;
+    // A refused save is owed until one succeeds: a kill before the next
+    // change must not lose it.
+    if (!save.written) saveOwed_ = true;
     view_.Saved(save);
-    return save.written;
+    if (saveQueued_) PostSave();
 }
 
 void IconManager::SaveIfChanged() {
-    // A refused save is owed until one succeeds: a kill before the next
-    // change must not lose it.
-    if (table_.TakeUnsavedChange() || saveOwed_) SaveNow();
+    // A file another program holds is read before anything is written over
+    // it; the change waits until then.
+    if (held_ || startLoading_) return;
+    if (table_.TakeUnsavedChange() || saveOwed_) PostSave();
 }
 
 // ---- Looks ----------------------------------------------------------------------
@@ -37,6 +131,15 @@ void IconManager::Tick(uint32_t startedAt) {
 }
 
 void IconManager::Refresh(uint32_t startedAt) {
+    // The start's records first, so that a hidden icon is not listed as
+    // shown; but a drive that does not answer does not keep the list empty.
+    if (startLoading_ && files_.Busy() < StartLoadWait) {
+        lookAfterLoad_ = startedAt;
+        return;
+    }
+    looked_ = true;
+    lookAfterLoad_.reset();
+    if (held_ && !loading_) PostLoad(OneAttempt(), false);
     if (refreshing_) return;   // the look on its way will show the same
     refreshing_ = true;
     view_.LookStarting();
@@ -165,15 +268,21 @@ bool IconManager::Settle(std::chrono::milliseconds limit) {
 }
 
 bool IconManager::RunUntil(std::chrono::milliseconds limit, const std::function<bool()>& done) {
+    // Two workers: each is waited for in short slices, so that neither's
+    // second halves wait long behind the other's slow job.
+    constexpr auto Slice = std::chrono::milliseconds(10);
     const auto deadline = ShellWorker::Clock::now() + limit;
     for (;;) {
-        worker_.RunFinished();
+        RunFinished();
         if (done()) return true;
-        if (worker_.Idle()) return true;
+        if (worker_.Idle() && files_.Idle()) return true;
         const auto left = deadline - ShellWorker::Clock::now();
-        if (left <= ShellWorker::Clock::duration::zero() || !worker_.WaitForSecondHalf(left)) {
-            worker_.RunFinished();
-            return done() || worker_.Idle();
+        if (left <= ShellWorker::Clock::duration::zero()) {
+            RunFinished();
+            return done() || (worker_.Idle() && files_.Idle());
         }
+        const ShellWorker::Clock::duration slice = std::min<ShellWorker::Clock::duration>(left, Slice);
+        if (!files_.Idle()) files_.WaitForSecondHalf(slice);
+        else worker_.WaitForSecondHalf(slice);
     }
 }

@@ -4,9 +4,10 @@
 // window forwards its timer, the user's commands and the shell worker's
 // answers here, and shows what the manager reports to its view.
 //
-// Everything that waits on the shell runs on the shell worker's thread; the
-// rest, and every second half, on the window's thread. At most one look and
-// one hide or show are on their way at a time. Portable: the native tests
+// Everything that waits on the shell runs on the shell worker's thread, and
+// every read and write of the state file on the file worker's; the rest, and
+// every second half, on the window's thread. At most one look, one hide or
+// show, one load and one save are on their way at a time. Portable: the native tests
 // drive it with a made-up notification area that answers, hangs, refuses,
 // restarts and loses icons.
 #pragma once
@@ -50,6 +51,9 @@ public:
     virtual void AreaRecreated() = 0;
     // The table changed outside a look (a hide, a show, a forget).
     virtual void RowsChanged() = 0;
+    // What reading the state file found; again when a file another program
+    // held was read at last.
+    virtual void Loaded(const StateFileLoad&) {}
     // The state file was written, or not.
     virtual void Saved(const StateFileSave& save) = 0;
     // A hide or show left the icon as it was.
@@ -73,15 +77,26 @@ public:
     const TrayIconStateTable& Table() const { return table_; }
     // The worker, for other work of the window's on the shell (its own icon).
     ShellWorker& Worker() { return worker_; }
-    // The second halves of the worker's finished jobs.
-    void RunFinished() { worker_.RunFinished(); }
+    // The second halves of both workers' finished jobs.
+    void RunFinished() {
+        worker_.RunFinished();
+        files_.RunFinished();
+    }
 
     // ---- The state file ----------------------------------------------------
-    // Reads the state file at `path`, the one every save of the run writes.
-    StateFileLoad Load(const std::string& path);
-    // Writes the state file now; true when it was written. A change that
-    // could not be written is tried again at each look until it is.
-    bool SaveNow();
+    // Reads the state file at `path`, the one every save of the run writes,
+    // on the file worker; looks wait a while for it, and the view hears what it found
+    // (Loaded). A file another program holds is tried again at each look
+    // until it is read; its records then join the table as a start-up load's
+    // would (MergeReadRecords), and nothing is saved over it before.
+    void Load(const std::string& path);
+    // The state file was held by another program and is not read yet.
+    bool StateFileHeld() const { return held_; }
+    // Saves now and waits for the write (the exit must know what it wrote).
+    // A file still held and unread is not written over: the records go to a
+    // file beside it. A change that could not be written is tried again at
+    // each look until it is.
+    StateFileSave SaveNow();
 
     // ---- Looks ---------------------------------------------------------------
     // A look at the notification area, unless one is on its way (it will show
@@ -128,6 +143,13 @@ private:
     enum class ToggleEnd { Accepted, Refused, NotAnswering };
     void FinishToggle(uint32_t recordId, bool hide, ToggleEnd end);
     void SaveIfChanged();
+    // `start`: the start's load, which the looks wait for.
+    void PostLoad(const LockedFileWait& wait, bool start);
+    void TakeLoad(const StateFileLoad& load, TrayIconStateTable& read, bool start);
+    // Formats the table now and writes it on the file worker; `after` runs
+    // with the result, on the window's thread.
+    void PostSave(std::function<void(const StateFileSave&)> after = nullptr);
+    void TakeSave(const StateFileSave& save);
     // Runs second halves until `done` is true, nothing is left, or `limit` has passed.
     bool RunUntil(std::chrono::milliseconds limit, const std::function<bool()>& done);
 
@@ -139,5 +161,14 @@ private:
     std::optional<uint32_t> toggling_;   // the record whose hide or show is on its way
     bool areaNotAnswering_ = false;      // the last look, or the timer, found the shell not answering
     bool saveOwed_ = false;              // a change the last save could not write
-    ShellWorker worker_;                 // last: its thread goes before what its jobs use
+    bool saveQueued_ = false;            // a change that came while a save was on its way
+    bool saving_ = false;                // a save is on its way
+    bool loading_ = false;               // a load is on its way
+    bool startLoading_ = false;          // the start's load is on its way: looks wait a while for it
+    bool looked_ = false;                // a look was asked of the shell
+    std::optional<uint32_t> lookAfterLoad_;   // a look asked for meanwhile, with its startedAt
+    bool held_ = false;                  // another program holds the state file, unread
+    // Last: their threads go before what their jobs use.
+    ShellWorker files_;                  // reads and writes the state file
+    ShellWorker worker_;
 };

@@ -1,7 +1,9 @@
 // The thread that talks to the shell. Reading the notification area and every
 // icon call wait on the shell's answer, and a hung shell answers late or
 // never: the window's thread hands such work here and takes the results back,
-// so that the window keeps answering whatever the shell does.
+// so that the window keeps answering whatever the shell does. The icon
+// manager keeps a second one for the state file, whose reads and writes wait
+// on a disk that may be slow (a network or USB drive).
 //
 // Jobs run one at a time, in the order posted. Each job has a second half
 // that runs on the owner's thread: the worker calls `wake` (from its own

@@ -11,11 +11,12 @@ struct StateFileLoad {
         Missing,      // there is no state file: the table starts empty
         Read,         // its records were read (perhaps none, perhaps after repairs)
         Unreadable,   // it exists but gave no records: it is kept, the table starts empty
+        Held,         // another program holds it open: it is read again later, never written over
     };
     // Why a file was unreadable, or what made a read one not clean.
     enum class Cause : uint8_t {
         None,
-        Locked,             // unreadable: another program held it open through every retry
+        Locked,             // held: another program held it open through every retry
         NotOpened,          // unreadable: denied access, a folder in its place, a failed read
         ConversionFailed,   // unreadable: its encoding could not be converted at all
         NoRecordList,       // unreadable: it holds data but no "TrayIconStates"
@@ -47,6 +48,9 @@ struct StateFileSave {
     // An unreadable or not clean file that the load could not keep aside,
     // kept by this save before writing; "" when none.
     std::string keptAside;
+    // The file was still held, never read: this run's records were written
+    // to this file beside it instead; "" when they went to the file itself.
+    std::string writtenBeside;
 
     explicit operator bool() const { return written; }
 };
@@ -54,7 +58,7 @@ struct StateFileSave {
 // How a load waits for a state file that another program holds open (a
 // backup, a virus scan): up to `attempts` opens, `pause(n)` after the n-th
 // failed one. Without a pause the load sleeps 200 ms, so a file held for
-// less than about a second is still read.
+// less than about a second is read at once; one held longer is Held.
 struct LockedFileWait {
     int attempts = 5;
     std::function<void(int attempt)> pause;

@@ -19,4 +19,5 @@ struct TrayIconRunState {
     IconPlace place = IconPlace::Unknown;   // taskbar or overflow, where the shell says
     bool placeFixed = false;       // the shell gives no call to move it (NotificationAreaIcon)
     uint8_t absentLooks = 0;       // looks in a row that did not find a shown record's icon
+    bool changedByUser = false;    // the user hid or showed it in this run: a file read late does not undo that
 };

@@ -137,8 +137,23 @@ public:
     StateFileSave SaveStateFile();
     // Empties the table and reads the state file's records into it. A file
     // that gives no records is moved aside, and one read only after repairs
-    // or a loss is copied aside, before any save replaces it.
+    // or a loss is copied aside, before any save replaces it. A file another
+    // program holds is left alone (Held).
     StateFileLoad LoadStateFile(const LockedFileWait& wait = LockedFileWait());
+    // What the next write must first do with the file the load found, and
+    // that it was done.
+    StateFileKeeping KeepingBeforeSave() const { return keepBeforeSave_; }
+    void KeptBeforeSave() { keepBeforeSave_ = StateFileKeeping::Nothing; }
+
+    // ---- A state file read after the run began ----------------------------
+    // Takes the records `read` loaded, as a start-up load would have given
+    // them to the looks: a record this run holds too takes the file's
+    // visibility unless the user hid or showed it in this run (or
+    // `busyId`'s hide or show is on its way); a hidden record of the file
+    // hides a shown record of the same program and icon whose window the
+    // file's record names no longer; the others are added. `read` also hands
+    // over what must be kept before the next save.
+    void MergeReadRecords(TrayIconStateTable& read, uint32_t busyId);
 
 private:
     // Removes the records marked, in one pass that keeps the order of the
@@ -172,3 +187,13 @@ extern const char* const StateFileName;
 
 // The state file's text for a table, byte for byte.
 std::string FormatStateFile(const TrayIconStateTable& table);
+
+// Writes `text` (FormatStateFile's) in the place of the state file at `path`
+// once it is completely written, after keeping the file the load found as
+// `keepFirst` asks; nothing is written when that keeping fails. Touches no
+// table: it runs on the thread that writes files.
+StateFileSave WriteStateFile(const std::string& path, const std::string& text, StateFileKeeping keepFirst);
+// Writes `text` to a new file beside the state file at `path`
+// ("<path>.this-run-YYYYMMDD-HHMMSS"), which another program holds and which
+// was never read: it is not written over.
+StateFileSave WriteStateFileBeside(const std::string& path, const std::string& text);

@@ -29,6 +29,7 @@ void TrayIconStateTable::CommitToggle(size_t index, bool accepted) {
     TrayIconState& state = states[index];
     state.bShow = state.bShow == 0 ? 1 : 0;
     ++runStates_[index].revision;
+    runStates_[index].changedByUser = true;
     unsavedChange_ = true;
 }
 

@@ -203,6 +203,12 @@ StateFileLoad TrayIconStateTable::LoadStateFile(const LockedFileWait& wait) {
     load.cause = file.cause;
     load.reason = std::move(file.reason);
     if (file.outcome == StateFileLoad::Outcome::Missing) return load;
+    // Only held, not damaged: it is read once it is free, and nothing keeps
+    // or replaces it before.
+    if (file.cause == StateFileLoad::Cause::Locked) {
+        load.outcome = StateFileLoad::Outcome::Held;
+        return load;
+    }
     if (file.outcome == StateFileLoad::Outcome::Read) {
         ReadRecordList(file, load, *this);
         // A file may hold one icon more than once (a run that saved it twice,

@@ -8,6 +8,7 @@
 #include "platform/text_services.h"
 #include "trayicons/state_file/state_file_keeping.h"
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -199,18 +200,42 @@ std::string FormatStateFile(const TrayIconStateTable& table) {
     return out;
 }
 
-StateFileSave TrayIconStateTable::SaveStateFile() {
+StateFileSave WriteStateFile(const std::string& path, const std::string& text, StateFileKeeping keepFirst) {
     StateFileSave save;
     // The file the load could not keep aside is kept first, or not replaced.
-    const filesys::KeptFile kept = KeepStateFile(stateFilePath_, keepBeforeSave_);
+    const filesys::KeptFile kept = KeepStateFile(path, keepFirst);
     if (kept.error != 0) {
         save.reason = filesys::FileErrorText(kept.error);
         return save;
     }
-    keepBeforeSave_ = StateFileKeeping::Nothing;
     save.keptAside = kept.path;
     unsigned error = 0;
-    save.written = ReplaceFileContents(stateFilePath_, FormatStateFile(*this), &error);
+    save.written = ReplaceFileContents(path, text, &error);
     if (!save.written) save.reason = filesys::FileErrorText(error);
+    return save;
+}
+
+StateFileSave WriteStateFileBeside(const std::string& path, const std::string& text) {
+    StateFileSave save;
+    // Written whole under a working name, then given a name no earlier file has.
+    const std::string working = path + ".this-run";
+    unsigned error = 0;
+    if (ReplaceFileContents(working, text, &error)) {
+        const filesys::KeptFile kept = filesys::KeepAside(working, "this-run", filesys::KeepBy::Moving, path);
+        if (kept.error == 0) {
+            save.written = true;
+            save.writtenBeside = kept.path;
+            return save;
+        }
+        error = kept.error;
+        std::remove(working.c_str());
+    }
+    save.reason = filesys::FileErrorText(error);
+    return save;
+}
+
+StateFileSave TrayIconStateTable::SaveStateFile() {
+    const StateFileSave save = WriteStateFile(stateFilePath_, FormatStateFile(*this), keepBeforeSave_);
+    if (save.written || !save.keptAside.empty()) keepBeforeSave_ = StateFileKeeping::Nothing;
     return save;
 }
