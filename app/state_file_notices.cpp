@@ -63,7 +63,7 @@ std::string SaveNotice(const StateFileSave& save, const std::string& path) {
                FileName(save.writtenBeside) + "。";
     if (!save.written) {
         return "无法写入状态文件 " + FileName(path) + "（" +
-               (save.reason.empty() ? std::string("原因不明") : Clause(save.reason)) + "），下次改动时会再试。";
+               (save.reason.empty() ? std::string("原因不明") : Clause(save.reason)) + "），每次刷新时都会再试。";
     }
     if (!save.keptAside.empty())
         return "状态文件 " + FileName(path) + " 原来的内容已保留为同一文件夹中的 " + FileName(save.keptAside) + "。";
