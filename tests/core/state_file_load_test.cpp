@@ -75,10 +75,11 @@ std::string FirstRecordReversed(const std::string& file) {
     return file.substr(0, open) + reversed + file.substr(close);
 }
 
+// The record that a file missing `field` in it gives: the field empty or 0,
+// but a missing bShow reads as shown (a record without a path is not loaded).
 TrayIconState WithoutValue(TrayIconState state, const std::string& field) {
-    if (field == "path") state.path.clear();
     if (field == "tips") state.tips.clear();
-    if (field == "bShow") state.bShow = 0;
+    if (field == "bShow") state.bShow = 1;
     if (field == "hWnd") state.hWnd = 0;
     if (field == "hIcon") state.hIcon = 0;
     if (field == "uID") state.uID = 0;
@@ -123,25 +124,39 @@ std::vector<LoadCase> LoadCases() {
          Kept::Copied, {First, Second}},
         {"cut inside the last field's value", written.substr(0, written.rfind("</uCallbackMessage>") - 2),
          Outcome::Read, Cause::Repaired, Kept::Copied, {First, WithoutValue(Second, "uCallbackMessage")}},
+        // Nothing but "False" hides: a cut record, an empty or an edited
+        // value leaves its icon alone.
+        {"cut before the second record's <bShow>", written.substr(0, written.find("<bShow>", written.find("second"))),
+         Outcome::Read, Cause::Repaired, Kept::Copied, {First, Record(Second.path, Second.tips, 1, 0, 0, 0, 0)}},
+        {"<bShow> empty, or neither True nor False",
+         StateFile(RecordText("0x1", "") + RecordText("0x2", "maybe") + RecordText("0x3", "false") +
+                   RecordText("0x4", "False")),
+         Outcome::Read, Cause::None, Kept::Nothing,
+         {Record("C:\\a.exe", "tip", 1, 1), Record("C:\\a.exe", "tip", 1, 2), Record("C:\\a.exe", "tip", 1, 3),
+          Record("C:\\a.exe", "tip", 0, 4)}},
+        {"an empty <path>", StateFile(RecordText("0x1", "False", "") + RecordText("0x2")), Outcome::Read, Cause::None,
+         Kept::Nothing, {plain2}},
         {"locked, then free", written, Outcome::Read, Cause::None, Kept::Nothing, {First, Second},
          Hold::ReleasedAtFirstPause},
         {"locked throughout", written, Outcome::Unreadable, Cause::Locked, Kept::Nothing, {}, Hold::Throughout},
         {"an encoding not known", declaring("x-unknown", "tip"), Outcome::Read, Cause::EncodingDoubt, Kept::Copied,
-         {Record("C:\\a.exe", "tip", 0, 1, 0, 0, 0)}},
+         {Record("C:\\a.exe", "tip", 1, 1, 0, 0, 0)}},
         {"UTF-8 declaring GB2312", declaring("GB2312", utf8Chinese), Outcome::Read,
          Ansi936() ? Cause::EncodingDoubt : Cause::ConversionLoss, Kept::Copied,
-         {Record("C:\\a.exe", Ansi936() ? utf8Chinese : "???", 0, 1, 0, 0, 0)}},
+         {Record("C:\\a.exe", Ansi936() ? utf8Chinese : "???", 1, 1, 0, 0, 0)}},
         {"a failed conversion", declaring("UTF-32", "tip"), Outcome::Unreadable, Cause::ConversionFailed,
          Kept::Moved, {}},
         {"a lossy conversion: GBK declaring UTF-8", declaring("UTF-8", gbkChinese), Outcome::Read,
-         Cause::ConversionLoss, Kept::Copied, {Record("C:\\a.exe", "????", 0, 1, 0, 0, 0)}},
+         Cause::ConversionLoss, Kept::Copied, {Record("C:\\a.exe", "????", 1, 1, 0, 0, 0)}},
         {"random bytes", RandomBytes(3000), Outcome::Unreadable, Cause::NoRecordList, Kept::Moved, {}},
         {"records without TrayIconStates", std::string(Head) + "<Other>\r\n" + withRecords + "</Other>\r\n",
          Outcome::Unreadable, Cause::NoRecordList, Kept::Moved, {}},
     };
     for (const char* field : {"path", "tips", "bShow", "hWnd", "hIcon", "uID", "uCallbackMessage"}) {
+        std::vector<TrayIconState> records = {WithoutValue(First, field), Second};
+        if (std::string(field) == "path") records.erase(records.begin());
         cases.push_back({std::string("the first record without ") + field, WithoutField(written, field),
-                         Outcome::Read, Cause::None, Kept::Nothing, {WithoutValue(First, field), Second}});
+                         Outcome::Read, Cause::None, Kept::Nothing, records});
     }
     return cases;
 }

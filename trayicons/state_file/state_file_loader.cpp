@@ -57,7 +57,9 @@ void SetField(TrayIconState& state, int field, const std::string& text) {
     switch (field) {
         case Path: state.path = text; break;
         case Tips: state.tips = text; break;
-        case BShow: state.bShow = text == "True" ? 1 : 0; break;
+        // Only the program's own word for hidden hides: a value cut off, left
+        // empty or edited into anything else must never take an icon out.
+        case BShow: state.bShow = text == "False" ? 0 : 1; break;
         case HWnd: state.hWnd = ReadHexField(text); break;
         case HIcon: state.hIcon = ReadHexField(text); break;
         case UId: state.uID = ReadHexField(text); break;
@@ -80,7 +82,8 @@ std::string TextBeforeCutEndTag(const CXmlDocument& document, const std::string&
 }
 
 // One record's fields, each taken from the first element of its name
-// wherever it stands; a field without one stays 0 or empty.
+// wherever it stands; a field without one stays 0 or empty, but bShow, which
+// stays shown.
 class RecordFields {
 public:
     // Takes the current element when it is a field not taken yet.
@@ -91,13 +94,21 @@ public:
         SetField(state_, field, document.CurrentElementIsUnended() ? TextBeforeCutEndTag(document, text, name)
                                                                    : document.GetElementText());
     }
+    // A record without a path names no program: nothing could ever match
+    // it, so it is not listed.
     void AppendTo(TrayIconStateTable& table) {
-        table.Append(state_);
+        if (!state_.path.empty()) table.Append(state_);
         *this = RecordFields();
     }
 
 private:
-    TrayIconState state_;
+    static TrayIconState Shown() {
+        TrayIconState state;
+        state.bShow = 1;
+        return state;
+    }
+
+    TrayIconState state_ = Shown();
     unsigned taken_ = 0;
 };
 
