@@ -31,6 +31,7 @@ KeptFile KeepAside(const std::string& path, const char* label, KeepBy how) {
                                                 : CopyWithoutReplacing(path.c_str(), target.c_str());
         if (done) {
             kept.path = target;
+            kept.error = 0;   // a name taken before is no failure once another one served
             return kept;
         }
         kept.error = LastFileError();

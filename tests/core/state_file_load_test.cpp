@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -41,6 +42,7 @@ struct LoadCase {
     Kept kept;
     std::vector<TrayIconState> records;
     Hold hold = Hold::None;
+    bool keptNameTaken = false;   // other files hold the names a kept file gets first
 };
 
 const TrayIconState First = Record("C:\\first.exe", "first tip", 0, 0x10001, 0x20001, 7, 0x8001);
@@ -148,6 +150,9 @@ std::vector<LoadCase> LoadCases() {
          Kept::Moved, {}},
         {"a lossy conversion: GBK declaring UTF-8", declaring("UTF-8", gbkChinese), Outcome::Read,
          Cause::ConversionLoss, Kept::Copied, {Record("C:\\a.exe", "????", 1, 1, 0, 0, 0)}},
+        {"repaired, its kept name taken by another file",
+         StateFile(RecordText("0x1") + "<\r\n" + RecordText("0x2")), Outcome::Read, Cause::Repaired, Kept::Copied,
+         {plain1, plain2}, Hold::None, true},
         {"random bytes", RandomBytes(3000), Outcome::Unreadable, Cause::NoRecordList, Kept::Moved, {}},
         {"records without TrayIconStates", std::string(Head) + "<Other>\r\n" + withRecords + "</Other>\r\n",
          Outcome::Unreadable, Cause::NoRecordList, Kept::Moved, {}},
@@ -159,6 +164,21 @@ std::vector<LoadCase> LoadCases() {
                          Outcome::Read, Cause::None, Kept::Nothing, records});
     }
     return cases;
+}
+
+// The names a file kept now gets first, for this second and the few after
+// it, taken by files of other bytes.
+std::map<std::string, std::string> TakeKeptNames(const char* label) {
+    std::map<std::string, std::string> taken;
+    const std::time_t now = std::time(nullptr);
+    for (std::time_t second = now; second < now + 5; ++second) {
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&second));
+        const std::string name = std::string(StateFileName) + "." + label + "-" + stamp;
+        taken[name] = "another program's file";
+        statefiles::WriteBytes(name, taken[name]);
+    }
+    return taken;
 }
 
 // The folder's files other than the state file, by name, with their bytes.
@@ -179,6 +199,9 @@ TEST(StateFileLoad, EveryKindOfFile) {
         SCOPED_TRACE(c.what);
         TempDir dir(true);
         if (c.bytes) dir.Write(StateFileName, *c.bytes);
+        const std::map<std::string, std::string> before =
+            c.keptNameTaken ? TakeKeptNames(c.kept == Kept::Moved ? "unreadable" : "repaired")
+                            : std::map<std::string, std::string>();
         HeldFile hold(c.hold == Hold::None ? std::string() : StateFileName);
         ASSERT_EQ(hold.Holding(), c.hold != Hold::None);
         int pauses = 0;
@@ -194,13 +217,20 @@ TEST(StateFileLoad, EveryKindOfFile) {
         EXPECT_EQ(load.outcome, c.outcome);
         EXPECT_EQ(load.cause, c.cause);
         EXPECT_EQ(load.NotClean(), c.outcome == Outcome::Read && c.cause != Cause::None);
+        if (c.outcome == Outcome::Read) {
+            EXPECT_EQ(load.reason, "") << "nothing failed";
+        }
         EXPECT_EQ(pauses, c.hold == Hold::None ? 0 : c.hold == Hold::Throughout ? wait.attempts - 1 : 1);
         ASSERT_EQ(table.Count(), c.records.size());
         for (size_t i = 0; i < c.records.size(); ++i) ExpectSameRecord(table[i], c.records[i]);
 
         // What becomes of the file, once nothing holds it.
         hold.Release();
-        const std::map<std::string, std::string> kept = KeptFiles();
+        std::map<std::string, std::string> kept = KeptFiles();
+        for (const auto& file : before) {
+            EXPECT_EQ(kept[file.first], file.second) << "a file kept earlier stays";
+            kept.erase(file.first);
+        }
         const bool stays = c.bytes && c.kept != Kept::Moved;
         EXPECT_EQ(std::filesystem::exists(StateFileName), stays);
         if (stays) {
@@ -209,13 +239,18 @@ TEST(StateFileLoad, EveryKindOfFile) {
         if (c.kept == Kept::Nothing) {
             EXPECT_TRUE(kept.empty());
             EXPECT_EQ(load.keptAside, "");
-            continue;
+        } else {
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_EQ(load.keptAside, kept.begin()->first);
+            EXPECT_TRUE(std::regex_match(load.keptAside, c.kept == Kept::Moved ? UnreadableName : RepairedName))
+                << load.keptAside;
+            EXPECT_EQ(kept.begin()->second, *c.bytes) << "the original bytes are kept";
         }
-        ASSERT_EQ(kept.size(), 1u);
-        EXPECT_EQ(load.keptAside, kept.begin()->first);
-        EXPECT_TRUE(std::regex_match(load.keptAside, c.kept == Kept::Moved ? UnreadableName : RepairedName))
-            << load.keptAside;
-        EXPECT_EQ(kept.begin()->second, *c.bytes) << "the original bytes are kept";
+
+        // The next save keeps only what the load could not, and writes.
+        const StateFileSave save = table.SaveStateFile();
+        EXPECT_TRUE(save.written) << save.reason;
+        EXPECT_EQ(save.keptAside.empty(), c.hold != Hold::Throughout) << save.keptAside;
     }
 }
 
