@@ -302,37 +302,61 @@ TEST(StateFileLoad, KeptFilesNeverReplaceEarlierOnes) {
 }
 
 // A file that could not be kept aside at load (held by another program) is
-// never replaced: each save tries to keep it first and writes only once it is.
+// never replaced: each save tries to keep it first and writes only once it
+// is. Its folder out of reach at a save is such a failure too, never a file
+// that is gone and needs no keeping.
 TEST(StateFileLoad, AFileHeldThroughTheLoadIsKeptBeforeTheFirstWrite) {
-    TempDir dir(true);
-    const std::string original = Written();
-    dir.Write(StateFileName, original);
-    HeldFile hold(StateFileName);
-    LockedFileWait wait;
-    wait.pause = [](int) {};
-    TrayIconStateTable table;
-    const StateFileLoad load = table.LoadStateFile(wait);
-    ASSERT_EQ(load.outcome, Outcome::Unreadable);
-    EXPECT_EQ(load.keptAside, "");
+    struct Case {
+        const char* what;
+        bool folderAwayAtFirstSave;
+        unsigned error;   // the first save's failure
+    };
+    const Case cases[] = {
+        {"still held at the first save", false, filesys::ErrorSharingViolation},
+        {"its folder out of reach at the first save", true, filesys::ErrorPathNotFound},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir(true);
+        std::filesystem::create_directory("state");
+        const std::string path = (std::filesystem::path("state") / StateFileName).string();
+        const std::string original = Written();
+        WriteBytes(path, original);
+        HeldFile hold(path);
+        LockedFileWait wait;
+        wait.pause = [](int) {};
+        TrayIconStateTable table;
+        table.SetStateFilePath(path);
+        const StateFileLoad load = table.LoadStateFile(wait);
+        ASSERT_EQ(load.outcome, Outcome::Unreadable);
+        EXPECT_EQ(load.keptAside, "");
 
-    table.Append(Record("C:\\new.exe", "hidden in this run", 0, 0x30));
-    const StateFileSave refused = table.SaveStateFile();
-    EXPECT_FALSE(refused.written);
-    EXPECT_EQ(refused.reason, filesys::FileErrorText(filesys::ErrorSharingViolation));
-    hold.Release();
-    EXPECT_EQ(ReadBytes(StateFileName), original);
+        table.Append(Record("C:\\new.exe", "hidden in this run", 0, 0x30));
+        if (c.folderAwayAtFirstSave) {
+            hold.Release();
+            std::filesystem::rename("state", "away");
+        }
+        const StateFileSave refused = table.SaveStateFile();
+        EXPECT_FALSE(refused.written);
+        EXPECT_EQ(refused.reason, filesys::FileErrorText(c.error));
+        hold.Release();
+        if (c.folderAwayAtFirstSave) std::filesystem::rename("away", "state");
+        EXPECT_EQ(ReadBytes(path), original);
 
-    const StateFileSave save = table.SaveStateFile();
-    EXPECT_TRUE(save.written);
-    EXPECT_EQ(save.reason, "");
-    EXPECT_TRUE(std::regex_match(save.keptAside, UnreadableName)) << save.keptAside;
-    EXPECT_EQ(ReadBytes(save.keptAside), original);
-    EXPECT_EQ(ReadBytes(StateFileName), FormatStateFile(table));
-    // Kept once: the next save only writes.
-    const StateFileSave next = table.SaveStateFile();
-    EXPECT_TRUE(next.written);
-    EXPECT_EQ(next.keptAside, "");
-    EXPECT_EQ(KeptFiles().size(), 1u);
+        const StateFileSave save = table.SaveStateFile();
+        EXPECT_TRUE(save.written);
+        EXPECT_EQ(save.reason, "");
+        EXPECT_TRUE(std::regex_match(std::filesystem::path(save.keptAside).filename().string(), UnreadableName))
+            << save.keptAside;
+        EXPECT_EQ(ReadBytes(save.keptAside), original);
+        EXPECT_EQ(ReadBytes(path), FormatStateFile(table));
+        // Kept once: the next save only writes.
+        const StateFileSave next = table.SaveStateFile();
+        EXPECT_TRUE(next.written);
+        EXPECT_EQ(next.keptAside, "");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator("state"), std::filesystem::directory_iterator()),
+                  2);
+    }
 }
 
 }  // namespace
