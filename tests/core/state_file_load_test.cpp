@@ -89,6 +89,25 @@ TrayIconState WithoutValue(TrayIconState state, const std::string& field) {
     return state;
 }
 
+// What an editor leaves of the program's GB2312 file when it saves it as
+// UTF-8: every byte the same but the texts, now UTF-8 (without a mark).
+std::string EditorsUtf8Copy(const std::string& path, const std::string& tips) {
+    TrayIconStateTable table;
+    table.Append(Record("PATH", "TIPS", 0, 0x10001, 0x20001, 7, 0x8001));
+    std::string file = FormatStateFile(table);
+    file.replace(0, file.find("\r\n") + 2, Head);
+    file.replace(file.find("PATH"), 4, path);
+    file.replace(file.find("TIPS"), 4, tips);
+    return file;
+}
+
+// The program's own file of a record whose tooltip is `tips`.
+std::string OwnFile(const std::string& tips) {
+    TrayIconStateTable table;
+    table.Append(Record("C:\\a.exe", tips, 0, 1));
+    return FormatStateFile(table);
+}
+
 std::string RandomBytes(size_t count) {
     std::mt19937 random(20);
     std::string bytes(count, '\0');
@@ -108,6 +127,15 @@ std::vector<LoadCase> LoadCases() {
     };
     const std::string utf8Chinese = "\xE4\xB8\xAD\xE6\x96\x87";   // 中文 in UTF-8
     const std::string gbkChinese = "\xD6\xD0\xCE\xC4";               // 中文 in GBK
+    // 中文软件, 离线 and 离线模式 in UTF-8 and in GBK.
+    const std::string utf8Software = "\xE4\xB8\xAD\xE6\x96\x87\xE8\xBD\xAF\xE4\xBB\xB6";
+    const std::string utf8Offline = "\xE7\xA6\xBB\xE7\xBA\xBF";
+    const std::string utf8OfflineMode = utf8Offline + "\xE6\xA8\xA1\xE5\xBC\x8F";
+    const std::string gbkSoftware = "\xD6\xD0\xCE\xC4\xC8\xED\xBC\xFE";
+    const std::string gbkOffline = "\xC0\xEB\xCF\xDF";
+    const std::string gbkOfflineMode = gbkOffline + "\xC4\xA3\xCA\xBD";
+    // Valid UTF-8 and text of the ANSI code page: 茅 on 936, "Ã© â€™" on 1252.
+    const std::string ownTips = Ansi936() ? "\xC3\xA9" : "\xC3\xA9 \xE2\x80\x99";
 
     std::vector<LoadCase> cases = {
         {"missing", std::nullopt, Outcome::Missing, Cause::None, Kept::Nothing, {}},
@@ -143,9 +171,25 @@ std::vector<LoadCase> LoadCases() {
         {"locked throughout", written, Outcome::Unreadable, Cause::Locked, Kept::Nothing, {}, Hold::Throughout},
         {"an encoding not known", declaring("x-unknown", "tip"), Outcome::Read, Cause::EncodingDoubt, Kept::Copied,
          {Record("C:\\a.exe", "tip", 1, 1, 0, 0, 0)}},
-        {"UTF-8 declaring GB2312", declaring("GB2312", utf8Chinese), Outcome::Read,
-         Ansi936() ? Cause::EncodingDoubt : Cause::ConversionLoss, Kept::Copied,
-         {Record("C:\\a.exe", Ansi936() ? utf8Chinese : "???", 1, 1, 0, 0, 0)}},
+        // UTF-8 under the declaration of a code page is read as UTF-8, as
+        // the records hold it in the ANSI code page; its original is kept.
+        {"UTF-8 declaring GB2312", declaring("GB2312", utf8Chinese), Outcome::Read, Cause::EncodingDoubt,
+         Kept::Copied, {Record("C:\\a.exe", Ansi936() ? gbkChinese : "??", 1, 1, 0, 0, 0)}},
+        // The UTF-8 bytes pair into GBK characters too (涓枃杞欢\绂荤嚎).
+        {"an editor's UTF-8 copy of a GB2312 file",
+         EditorsUtf8Copy("C:\\Program Files\\" + utf8Software + "\\" + utf8Offline + ".exe", utf8OfflineMode),
+         Outcome::Read, Cause::EncodingDoubt, Kept::Copied,
+         {Record(Ansi936() ? "C:\\Program Files\\" + gbkSoftware + "\\" + gbkOffline + ".exe"
+                           : "C:\\Program Files\\????\\??.exe",
+                 Ansi936() ? gbkOfflineMode : "????", 0, 0x10001, 0x20001, 7, 0x8001)}},
+        {"UTF-8 declaring windows-1252", declaring("windows-1252", "caf\xC3\xA9"), Outcome::Read,
+         Cause::EncodingDoubt, Kept::Copied,
+         {Record("C:\\a.exe", Ansi936() ? "caf\xA8\xA6" : "caf\xE9", 1, 1, 0, 0, 0)}},
+        // The program's own file whose tooltip is UTF-8 by chance: "Ã© â€™"
+        // stays as saved on code page 1252; on 936, 茅 is read as é.
+        {"the program's own file, its tooltip UTF-8 too", OwnFile(ownTips), Outcome::Read,
+         Ansi936() ? Cause::EncodingDoubt : Cause::None, Ansi936() ? Kept::Copied : Kept::Nothing,
+         {Record("C:\\a.exe", Ansi936() ? "\xA8\xA6" : ownTips, 0, 1)}},
         {"a failed conversion", declaring("UTF-32", "tip"), Outcome::Unreadable, Cause::ConversionFailed,
          Kept::Moved, {}},
         {"a lossy conversion: GBK declaring UTF-8", declaring("UTF-8", gbkChinese), Outcome::Read,
