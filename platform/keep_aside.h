@@ -14,7 +14,9 @@ struct KeptFile {
 
 // Keeps the file at `path` as "<path>.<label>-YYYYMMDD-HHMMSS" (local time)
 // in the same folder, by moving or copying it. When that name is taken, "-2",
-// "-3", ... are added: a file kept earlier is never replaced.
+// "-3", ... are added: a file kept earlier is never replaced. A copy is not
+// made again when a file kept under the same label holds the same bytes:
+// that one is named.
 KeptFile KeepAside(const std::string& path, const char* label, KeepBy how);
 
 }  // namespace filesys

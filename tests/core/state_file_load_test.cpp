@@ -43,6 +43,7 @@ struct LoadCase {
     std::vector<TrayIconState> records;
     Hold hold = Hold::None;
     bool keptNameTaken = false;   // other files hold the names a kept file gets first
+    int loads = 1;                // loads in a row, as starts that never saved
 };
 
 const TrayIconState First = Record("C:\\first.exe", "first tip", 0, 0x10001, 0x20001, 7, 0x8001);
@@ -148,7 +149,7 @@ std::vector<LoadCase> LoadCases() {
          {First, Second}},
         {"repaired: a stray '<' between the records",
          StateFile(RecordText("0x1") + "<\r\n" + RecordText("0x2")), Outcome::Read, Cause::Repaired,
-         Kept::Copied, {plain1, plain2}},
+         Kept::Copied, {plain1, plain2}, Hold::None, false, 3},
         {"cut inside the last field's end tag",
          written.substr(0, written.rfind("</uCallbackMessage>") + 9), Outcome::Read, Cause::Repaired,
          Kept::Copied, {First, Second}},
@@ -189,7 +190,7 @@ std::vector<LoadCase> LoadCases() {
         // stays as saved on code page 1252; on 936, 茅 is read as é.
         {"the program's own file, its tooltip UTF-8 too", OwnFile(ownTips), Outcome::Read,
          Ansi936() ? Cause::EncodingDoubt : Cause::None, Ansi936() ? Kept::Copied : Kept::Nothing,
-         {Record("C:\\a.exe", Ansi936() ? "\xA8\xA6" : ownTips, 0, 1)}},
+         {Record("C:\\a.exe", Ansi936() ? "\xA8\xA6" : ownTips, 0, 1)}, Hold::None, false, 3},
         {"a failed conversion", declaring("UTF-32", "tip"), Outcome::Unreadable, Cause::ConversionFailed,
          Kept::Moved, {}},
         {"a lossy conversion: GBK declaring UTF-8", declaring("UTF-8", gbkChinese), Outcome::Read,
@@ -258,6 +259,10 @@ TEST(StateFileLoad, EveryKindOfFile) {
         TrayIconStateTable table;
         table.Append(Record("C:\\before.exe", "", 1, 1));   // the load starts from an empty table
         const StateFileLoad load = table.LoadStateFile(wait);
+        // Later starts keep nothing again: the copy made keeps the same bytes.
+        for (int again = 1; again < c.loads; ++again) {
+            EXPECT_EQ(table.LoadStateFile(wait).keptAside, load.keptAside);
+        }
         EXPECT_EQ(load.outcome, c.outcome);
         EXPECT_EQ(load.cause, c.cause);
         EXPECT_EQ(load.NotClean(), c.outcome == Outcome::Read && c.cause != Cause::None);
