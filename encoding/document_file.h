@@ -31,8 +31,9 @@ struct DocumentFile {
     bool ReadDocumentText(std::string& text, int32_t blockBytes);
     // Reads `blockBytes` (at most the rest of the file) into `bytes` as the
     // file holds them, NUL bytes dropped, for a caller that chooses their
-    // encoding itself and converts them with ConvertIntoWorking. Files of
-    // 16-bit units are read with ReadDocumentText only.
+    // encoding itself and converts them with ConvertIntoWorking. A file with
+    // a UTF-16 mark is refused (a FileError of ErrorInvalidParameter): its
+    // units are read with ReadDocumentText.
     bool ReadDocumentBytes(std::string& bytes, int32_t blockBytes);
     // Converts `count` units in `sourceEncoding` into `text` in the working
     // encoding, recording ConvertedTo (and ConversionLoss). Nothing from

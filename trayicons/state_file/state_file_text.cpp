@@ -104,22 +104,25 @@ bool IsOwnSingleByteFile(const std::string& declared, const std::string& bytes) 
 }
 
 // Reads the whole file into text of the ANSI code page, as ReadDocumentFile
-// does, but for a file without a byte-order mark that declares a code page:
-// that one is read in the encoding its bytes are in.
+// does, but a file without a byte-order mark that declares a code page is
+// read in the encoding its bytes are in.
 //
 // Editors save such a file as UTF-8 and leave its declaration as it was. So
-// when every stretch of bytes above ASCII is UTF-8, and there is one, the file
-// is read as UTF-8 (converted to the ANSI code page, as the records hold it)
-// and `utf8` tells that it contradicts its declaration: its encoding is in
-// doubt and its original is kept. Text of a code page is seldom UTF-8 by
-// chance, with one exception that the bytes decide: the program's own file
-// in a single-byte code page (windows-1252, ...). There every byte is a
-// character, and the texts the program saved as they came can be UTF-8
-// throughout (a tooltip reading "Ã©"); read as UTF-8 they would change, and
-// every later start would doubt the file again. Such a file is read as it
-// declares. In a double-byte code page the form decides nothing: an editor's
-// UTF-8 of Chinese text mostly still pairs into characters of GB2312 and
-// keeps the writer's form, so UTF-8 is read there.
+// when every stretch of bytes above ASCII is strict UTF-8, and there is one,
+// the file is read as UTF-8 (converted to the ANSI code page, as the records
+// hold it), and `utf8` tells that its bytes contradict its declaration: its
+// original is kept.
+//
+// The bytes cannot tell an editor's UTF-8 copy from the program's own file
+// whose texts are UTF-8 as well, so one case is given to the program's own
+// file: in a single-byte ANSI code page (windows-1252, ...), a file that
+// declares it and is byte for byte what the writer makes of its records is
+// read as it declares. There every byte is a character, and texts the program
+// saved as they came (a tooltip of misread UTF-8, "Ã©") are UTF-8 too; read
+// as UTF-8 they would change, and every start would doubt the file again. In
+// a double-byte code page the writer's form proves nothing: an editor's UTF-8
+// copy of Chinese text mostly still pairs into GB2312 characters and keeps
+// that form, so there UTF-8 is read.
 bool ReadWholeFile(const char* path, std::string& text, TextFileReport& report, bool& utf8) {
     utf8 = false;
     DocumentFile file;
