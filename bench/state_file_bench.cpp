@@ -1,7 +1,10 @@
 // Measures formatting, saving and loading the state file at growing sizes,
-// for records that all differ and for copies of one record (which loading
-// merges): the median of a few runs in ms and records per second. Prints;
-// asserts nothing.
+// for records that all differ, for copies of one record (which loading
+// merges), and for records whose texts are UTF-8 too (which loading must
+// tell from an editor's UTF-8: on a single-byte code page it reads the file
+// twice to find it is the program's own, on 936 it reads it as UTF-8 and
+// compares it with the copy kept at the first load): the median of a few
+// runs in ms and records per second. Prints; asserts nothing.
 //
 //   state_file_bench [--acp N] [DIRECTORY]   (files are made there and removed)
 #include "platform/text_services.h"
@@ -39,14 +42,19 @@ Timing Measure(Action action) {
     return {times[times.size() / 2], times.front()};
 }
 
-// Texts in GBK, which are characters of code page 1252 too.
-void FillTable(TrayIconStateTable& table, int records, bool identical) {
+enum class Kind { Different, Identical, Utf8Too };
+
+// Texts in GBK, which are characters of code page 1252 too; or texts that
+// are UTF-8 as well as GBK (茅) and 1252 ("Ã©").
+void FillTable(TrayIconStateTable& table, int records, Kind kind) {
     table.Empty();
+    const std::string folder = kind == Kind::Utf8Too ? "\xC3\xA9" : "\xB3\xCC\xD0\xF2";
+    const std::string tips = kind == Kind::Utf8Too ? "\xC3\xA9\xC3\xA9" : "\xD2\xF4\xC1\xBF\xA3\xBA";
     for (int i = 0; i < records; ++i) {
-        const int n = identical ? 0 : i;
+        const int n = kind == Kind::Identical ? 0 : i;
         TrayIconState state;
-        state.path = "C:\\Program Files\\\xB3\xCC\xD0\xF2\\app" + std::to_string(n) + ".exe";
-        state.tips = "\xD2\xF4\xC1\xBF\xA3\xBA 50% & <ok> " + std::to_string(i);
+        state.path = "C:\\Program Files\\" + folder + "\\app" + std::to_string(n) + ".exe";
+        state.tips = tips + " 50% & <ok> " + std::to_string(i);
         state.bShow = i % 3 != 0;
         state.hWnd = 0x10000u + unsigned(n);
         state.hIcon = 0x20000u + unsigned(i);
@@ -78,11 +86,13 @@ int main(int argc, char** argv) {
     std::printf("ANSI code page %u, median of %d runs\n", textsvc::AnsiCodePage(), Runs);
     std::printf("%-6s %-10s %8s %12s %10s %10s %14s\n", "", "records", "count", "file bytes", "median ms", "best ms",
                 "records/s");
-    for (const bool identical : {false, true}) {
-        const char* kind = identical ? "identical" : "different";
+    for (const Kind filled : {Kind::Different, Kind::Identical, Kind::Utf8Too}) {
+        const char* kind = filled == Kind::Different   ? "different"
+                           : filled == Kind::Identical ? "identical"
+                                                       : "UTF-8 too";
         for (int records : {10000, 100000, 200000}) {
             TrayIconStateTable table;
-            FillTable(table, records, identical);
+            FillTable(table, records, filled);
             size_t formatted = 0;
             const Timing format = Measure([&] { formatted += FormatStateFile(table).size(); });
             PrintRow("format", kind, records, format, formatted / Runs);
@@ -101,6 +111,10 @@ int main(int argc, char** argv) {
         }
     }
     std::remove(StateFileName);
+    // The copies that loading kept aside.
+    const std::string kept = std::string(StateFileName) + ".repaired-";
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().compare(0, kept.size(), kept) == 0) fs::remove(entry.path());
     fs::current_path(previous);
     std::error_code ignored;
     fs::remove(dir, ignored);

@@ -177,6 +177,19 @@ bool DocumentFile::ConvertIntoWorking(const char* sourceEncoding, const void* un
     return true;
 }
 
+bool DocumentFile::ReadDocumentBytes(std::string& bytes, int32_t blockBytes) {
+    report.clear();
+    if (flags & (FileUtf16Le | FileUtf16Be)) return ReportError(textsvc::ErrorInvalidParameter);
+    const int32_t rest = fileSize - position;
+    if (blockBytes > rest) blockBytes = rest;
+    if (blockBytes < 0) blockBytes = 0;
+    std::string block(size_t(blockBytes), '\0');
+    if (!ReadRawUnits(&block[0], blockBytes)) return false;
+    block.resize(size_t(unitCount));
+    bytes.swap(block);
+    return true;
+}
+
 bool DocumentFile::ReadDocumentText(std::string& text, int32_t blockBytes) {
     report.clear();
     if (blockBytes <= 0) {

@@ -29,6 +29,17 @@ struct DocumentFile {
     // conversion that gives nothing from units read fails (a FileError of
     // ErrorNoUnicodeTranslation).
     bool ReadDocumentText(std::string& text, int32_t blockBytes);
+    // Reads `blockBytes` (at most the rest of the file) into `bytes` as the
+    // file holds them, NUL bytes dropped, for a caller that chooses their
+    // encoding itself and converts them with ConvertIntoWorking. A file with
+    // a UTF-16 mark is refused (a FileError of ErrorInvalidParameter): its
+    // units are read with ReadDocumentText.
+    bool ReadDocumentBytes(std::string& bytes, int32_t blockBytes);
+    // Converts `count` units in `sourceEncoding` into `text` in the working
+    // encoding, recording ConvertedTo (and ConversionLoss). Nothing from
+    // something fails (a FileError of ErrorNoUnicodeTranslation), leaving
+    // `text` as it was.
+    bool ConvertIntoWorking(const char* sourceEncoding, const void* units, int32_t count, std::string& text);
     // Records a FileError for the system's last file error. Always false.
     bool ReportFileError();
     // Closes the file if open; false (and a FileError) when closing failed.
@@ -48,5 +59,4 @@ private:
     bool ReadRawUnits(void* buffer, int32_t blockBytes);
     bool ReportError(unsigned errorNumber);
     void Record(FileEvent event, int32_t number = -1, std::string text = std::string());
-    bool ConvertIntoWorking(const char* sourceEncoding, const void* units, int32_t count, std::string& text);
 };

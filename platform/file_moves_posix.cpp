@@ -4,6 +4,7 @@
 #include "platform/file_moves.h"
 
 #include "platform/file_error.h"
+#include "platform/missing_folder_posix.h"
 #include "platform/open_for_reading.h"
 
 #include <fcntl.h>
@@ -15,6 +16,17 @@
 
 namespace filesys {
 
+namespace {
+
+// False, with ENOTDIR for a folder of either path that is not there.
+bool NotedMissingFolder(const char* from, const char* to) {
+    NoteMissingFolder(from);
+    if (errno == ENOENT) NoteMissingFolder(to);
+    return false;
+}
+
+}  // namespace
+
 bool FlushToDisk(std::FILE* file) { return std::fflush(file) == 0 && fsync(fileno(file)) == 0; }
 
 bool MoveReplacing(const char* from, const char* to) { return std::rename(from, to) == 0; }
@@ -24,10 +36,10 @@ bool MoveWithoutReplacing(const char* from, const char* to) {
     if (std::FILE* probe = OpenForReading(from)) std::fclose(probe);
     else if (LastFileError() == ErrorSharingViolation) return false;
     if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL) return false;
+    if (errno != EINVAL) return NotedMissingFolder(from, to);
     // A file system without the no-replace rename: a second name, then the
     // first one goes.
-    if (link(from, to) != 0) return false;
+    if (link(from, to) != 0) return NotedMissingFolder(from, to);
     if (unlink(from) == 0) return true;
     const int error = errno;
     unlink(to);
@@ -45,6 +57,7 @@ bool CopyWithoutReplacing(const char* from, const char* to) {
         if (descriptor >= 0) close(descriptor);
         std::fclose(in);
         errno = error;
+        NoteMissingFolder(to);
         return false;
     }
     char buffer[65536];

@@ -14,8 +14,10 @@ struct KeptFile {
 
 // Keeps the file at `path` as "<path>.<label>-YYYYMMDD-HHMMSS" (local time)
 // in the same folder, by moving or copying it. When that name is taken, "-2",
-// "-3", ... are added: a file kept earlier is never replaced. With
-// `namedAfter`, the kept name is made from that path instead of `path`.
+// "-3", ... are added: a file kept earlier is never replaced. A copy is not
+// made again when a file kept under the same label holds the same bytes:
+// that one is named. With `namedAfter`, the kept name is made from that path
+// instead of `path`.
 KeptFile KeepAside(const std::string& path, const char* label, KeepBy how, const std::string& namedAfter = "");
 
 }  // namespace filesys

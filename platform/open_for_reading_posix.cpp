@@ -3,6 +3,8 @@
 // stands for a file opened on Windows without sharing.
 #include "platform/open_for_reading.h"
 
+#include "platform/missing_folder_posix.h"
+
 #include <sys/file.h>
 #include <sys/stat.h>
 
@@ -12,7 +14,10 @@ namespace filesys {
 
 std::FILE* OpenForReading(const char* path) {
     std::FILE* file = std::fopen(path, "rb");
-    if (!file) return nullptr;
+    if (!file) {
+        NoteMissingFolder(path);
+        return nullptr;
+    }
     struct stat status;
     int refusal = 0;
     if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode))

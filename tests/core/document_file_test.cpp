@@ -240,4 +240,42 @@ TEST(DocumentFile, ReadsInTwoStepsAndKeepsTheReportPerOperation) {
     EXPECT_EQ(file.handle, nullptr);
 }
 
+// A caller that chooses the encoding itself reads the bytes as they are and
+// converts them afterwards; the report tells each step.
+TEST(DocumentFile, ReadsBytesForTheCallerToConvert) {
+    TempDir dir;
+    const std::string declared = "<?xml version=\"1.0\" encoding=\"GB2312\"?><a>caf\xC3\xA9</a>";
+    const std::string path = dir.Write("doc.xml", declared + std::string(1, '\0'));
+    DocumentFile file;
+    file.flags = FileRead;
+    ASSERT_TRUE(file.OpenDocumentFile(path.c_str(), GetDeclaredEncoding));
+    EXPECT_EQ(file.encoding, "GB2312");
+    std::string bytes = "old";
+    EXPECT_TRUE(file.ReadDocumentBytes(bytes, 1000));
+    EXPECT_EQ(bytes, declared) << "unconverted, the NUL dropped";
+    EXPECT_EQ(resultlog::Text(file.report), "<read encoding=\"GB2312\" length=\"" + std::to_string(declared.size() + 1) +
+                                                "\"/><nulls_removed count=\"1\"/>");
+
+    const std::string eAcute = Ansi936() ? "\xA8\xA6" : "\xE9";
+    const std::string expected = "<?xml version=\"1.0\" encoding=\"GB2312\"?><a>caf" + eAcute + "</a>";
+    std::string text;
+    EXPECT_TRUE(file.ConvertIntoWorking("UTF-8", bytes.data(), int32_t(bytes.size()), text));
+    EXPECT_EQ(text, expected);
+    EXPECT_NE(resultlog::Text(file.report).find("<converted_to encoding=\"\" length=\"" +
+                                                std::to_string(expected.size()) + "\"/>"),
+              std::string::npos);
+    // Nothing from something is a failure, and the text stays.
+    EXPECT_FALSE(file.ConvertIntoWorking("UTF-32", bytes.data(), int32_t(bytes.size()), text));
+    EXPECT_EQ(text, expected);
+    EXPECT_TRUE(file.CloseDocumentFile());
+
+    // A file of 16-bit units has no bytes to read this way.
+    const std::string utf16 = dir.Write("wide.xml", "\xFF\xFE" + Utf16Le("<a/>"));
+    DocumentFile wide;
+    wide.flags = FileRead;
+    ASSERT_TRUE(wide.OpenDocumentFile(utf16.c_str(), GetDeclaredEncoding));
+    EXPECT_FALSE(wide.ReadDocumentBytes(bytes, 100));
+    EXPECT_EQ(resultlog::Text(wide.report), FileErrorEntry(textsvc::ErrorInvalidParameter));
+}
+
 }  // namespace

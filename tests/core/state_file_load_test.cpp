@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -41,6 +42,8 @@ struct LoadCase {
     Kept kept;
     std::vector<TrayIconState> records;
     Hold hold = Hold::None;
+    bool keptNameTaken = false;   // other files hold the names a kept file gets first
+    int loads = 1;                // loads in a row, as starts that never saved
 };
 
 const TrayIconState First = Record("C:\\first.exe", "first tip", 0, 0x10001, 0x20001, 7, 0x8001);
@@ -75,15 +78,35 @@ std::string FirstRecordReversed(const std::string& file) {
     return file.substr(0, open) + reversed + file.substr(close);
 }
 
+// The record that a file missing `field` in it gives: the field empty or 0,
+// but a missing bShow reads as shown (a record without a path is not loaded).
 TrayIconState WithoutValue(TrayIconState state, const std::string& field) {
-    if (field == "path") state.path.clear();
     if (field == "tips") state.tips.clear();
-    if (field == "bShow") state.bShow = 0;
+    if (field == "bShow") state.bShow = 1;
     if (field == "hWnd") state.hWnd = 0;
     if (field == "hIcon") state.hIcon = 0;
     if (field == "uID") state.uID = 0;
     if (field == "uCallbackMessage") state.uCallbackMessage = 0;
     return state;
+}
+
+// What an editor leaves of the program's GB2312 file when it saves it as
+// UTF-8: every byte the same but the texts, now UTF-8 (without a mark).
+std::string EditorsUtf8Copy(const std::string& path, const std::string& tips) {
+    TrayIconStateTable table;
+    table.Append(Record("PATH", "TIPS", 0, 0x10001, 0x20001, 7, 0x8001));
+    std::string file = FormatStateFile(table);
+    file.replace(0, file.find("\r\n") + 2, Head);
+    file.replace(file.find("PATH"), 4, path);
+    file.replace(file.find("TIPS"), 4, tips);
+    return file;
+}
+
+// The program's own file of a record whose tooltip is `tips`.
+std::string OwnFile(const std::string& tips) {
+    TrayIconStateTable table;
+    table.Append(Record("C:\\a.exe", tips, 0, 1));
+    return FormatStateFile(table);
 }
 
 std::string RandomBytes(size_t count) {
@@ -105,6 +128,15 @@ std::vector<LoadCase> LoadCases() {
     };
     const std::string utf8Chinese = "\xE4\xB8\xAD\xE6\x96\x87";   // 中文 in UTF-8
     const std::string gbkChinese = "\xD6\xD0\xCE\xC4";               // 中文 in GBK
+    // 中文软件, 离线 and 离线模式 in UTF-8 and in GBK.
+    const std::string utf8Software = "\xE4\xB8\xAD\xE6\x96\x87\xE8\xBD\xAF\xE4\xBB\xB6";
+    const std::string utf8Offline = "\xE7\xA6\xBB\xE7\xBA\xBF";
+    const std::string utf8OfflineMode = utf8Offline + "\xE6\xA8\xA1\xE5\xBC\x8F";
+    const std::string gbkSoftware = "\xD6\xD0\xCE\xC4\xC8\xED\xBC\xFE";
+    const std::string gbkOffline = "\xC0\xEB\xCF\xDF";
+    const std::string gbkOfflineMode = gbkOffline + "\xC4\xA3\xCA\xBD";
+    // Valid UTF-8 and text of the ANSI code page: 茅 on 936, "Ã© â€™" on 1252.
+    const std::string ownTips = Ansi936() ? "\xC3\xA9" : "\xC3\xA9 \xE2\x80\x99";
 
     std::vector<LoadCase> cases = {
         {"missing", std::nullopt, Outcome::Missing, Cause::None, Kept::Nothing, {}},
@@ -117,34 +149,82 @@ std::vector<LoadCase> LoadCases() {
          {First, Second}},
         {"repaired: a stray '<' between the records",
          StateFile(RecordText("0x1") + "<\r\n" + RecordText("0x2")), Outcome::Read, Cause::Repaired,
-         Kept::Copied, {plain1, plain2}},
+         Kept::Copied, {plain1, plain2}, Hold::None, false, 3},
         {"cut inside the last field's end tag",
          written.substr(0, written.rfind("</uCallbackMessage>") + 9), Outcome::Read, Cause::Repaired,
          Kept::Copied, {First, Second}},
         {"cut inside the last field's value", written.substr(0, written.rfind("</uCallbackMessage>") - 2),
          Outcome::Read, Cause::Repaired, Kept::Copied, {First, WithoutValue(Second, "uCallbackMessage")}},
+        // Nothing but "False" hides: a cut record, an empty or an edited
+        // value leaves its icon alone.
+        {"cut before the second record's <bShow>", written.substr(0, written.find("<bShow>", written.find("second"))),
+         Outcome::Read, Cause::Repaired, Kept::Copied, {First, Record(Second.path, Second.tips, 1, 0, 0, 0, 0)}},
+        {"<bShow> empty, or neither True nor False",
+         StateFile(RecordText("0x1", "") + RecordText("0x2", "maybe") + RecordText("0x3", "false") +
+                   RecordText("0x4", "False")),
+         Outcome::Read, Cause::None, Kept::Nothing,
+         {Record("C:\\a.exe", "tip", 1, 1), Record("C:\\a.exe", "tip", 1, 2), Record("C:\\a.exe", "tip", 1, 3),
+          Record("C:\\a.exe", "tip", 0, 4)}},
+        {"an empty <path>", StateFile(RecordText("0x1", "False", "") + RecordText("0x2")), Outcome::Read, Cause::None,
+         Kept::Nothing, {plain2}},
         {"locked, then free", written, Outcome::Read, Cause::None, Kept::Nothing, {First, Second},
          Hold::ReleasedAtFirstPause},
         {"held throughout: only held, not damaged", written, Outcome::Held, Cause::Locked, Kept::Nothing, {},
          Hold::Throughout},
         {"an encoding not known", declaring("x-unknown", "tip"), Outcome::Read, Cause::EncodingDoubt, Kept::Copied,
-         {Record("C:\\a.exe", "tip", 0, 1, 0, 0, 0)}},
-        {"UTF-8 declaring GB2312", declaring("GB2312", utf8Chinese), Outcome::Read,
-         Ansi936() ? Cause::EncodingDoubt : Cause::ConversionLoss, Kept::Copied,
-         {Record("C:\\a.exe", Ansi936() ? utf8Chinese : "???", 0, 1, 0, 0, 0)}},
+         {Record("C:\\a.exe", "tip", 1, 1, 0, 0, 0)}},
+        // UTF-8 under the declaration of a code page is read as UTF-8, as
+        // the records hold it in the ANSI code page; its original is kept.
+        {"UTF-8 declaring GB2312", declaring("GB2312", utf8Chinese), Outcome::Read, Cause::EncodingDoubt,
+         Kept::Copied, {Record("C:\\a.exe", Ansi936() ? gbkChinese : "??", 1, 1, 0, 0, 0)}},
+        // The UTF-8 bytes pair into GBK characters too (涓枃杞欢\绂荤嚎).
+        {"an editor's UTF-8 copy of a GB2312 file",
+         EditorsUtf8Copy("C:\\Program Files\\" + utf8Software + "\\" + utf8Offline + ".exe", utf8OfflineMode),
+         Outcome::Read, Cause::EncodingDoubt, Kept::Copied,
+         {Record(Ansi936() ? "C:\\Program Files\\" + gbkSoftware + "\\" + gbkOffline + ".exe"
+                           : "C:\\Program Files\\????\\??.exe",
+                 Ansi936() ? gbkOfflineMode : "????", 0, 0x10001, 0x20001, 7, 0x8001)}},
+        {"UTF-8 declaring windows-1252", declaring("windows-1252", "caf\xC3\xA9"), Outcome::Read,
+         Cause::EncodingDoubt, Kept::Copied,
+         {Record("C:\\a.exe", Ansi936() ? "caf\xA8\xA6" : "caf\xE9", 1, 1, 0, 0, 0)}},
+        // The program's own file whose tooltip is UTF-8 by chance: "Ã© â€™"
+        // stays as saved on code page 1252; on 936, 茅 is read as é.
+        {"the program's own file, its tooltip UTF-8 too", OwnFile(ownTips), Outcome::Read,
+         Ansi936() ? Cause::EncodingDoubt : Cause::None, Ansi936() ? Kept::Copied : Kept::Nothing,
+         {Record("C:\\a.exe", Ansi936() ? "\xA8\xA6" : ownTips, 0, 1)}, Hold::None, false, 3},
         {"a failed conversion", declaring("UTF-32", "tip"), Outcome::Unreadable, Cause::ConversionFailed,
          Kept::Moved, {}},
         {"a lossy conversion: GBK declaring UTF-8", declaring("UTF-8", gbkChinese), Outcome::Read,
-         Cause::ConversionLoss, Kept::Copied, {Record("C:\\a.exe", "????", 0, 1, 0, 0, 0)}},
+         Cause::ConversionLoss, Kept::Copied, {Record("C:\\a.exe", "????", 1, 1, 0, 0, 0)}},
+        {"repaired, its kept name taken by another file",
+         StateFile(RecordText("0x1") + "<\r\n" + RecordText("0x2")), Outcome::Read, Cause::Repaired, Kept::Copied,
+         {plain1, plain2}, Hold::None, true},
         {"random bytes", RandomBytes(3000), Outcome::Unreadable, Cause::NoRecordList, Kept::Moved, {}},
         {"records without TrayIconStates", std::string(Head) + "<Other>\r\n" + withRecords + "</Other>\r\n",
          Outcome::Unreadable, Cause::NoRecordList, Kept::Moved, {}},
     };
     for (const char* field : {"path", "tips", "bShow", "hWnd", "hIcon", "uID", "uCallbackMessage"}) {
+        std::vector<TrayIconState> records = {WithoutValue(First, field), Second};
+        if (std::string(field) == "path") records.erase(records.begin());
         cases.push_back({std::string("the first record without ") + field, WithoutField(written, field),
-                         Outcome::Read, Cause::None, Kept::Nothing, {WithoutValue(First, field), Second}});
+                         Outcome::Read, Cause::None, Kept::Nothing, records});
     }
     return cases;
+}
+
+// The names a file kept now gets first, for this second and the few after
+// it, taken by files of other bytes.
+std::map<std::string, std::string> TakeKeptNames(const char* label) {
+    std::map<std::string, std::string> taken;
+    const std::time_t now = std::time(nullptr);
+    for (std::time_t second = now; second < now + 5; ++second) {
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&second));
+        const std::string name = std::string(StateFileName) + "." + label + "-" + stamp;
+        taken[name] = "another program's file";
+        statefiles::WriteBytes(name, taken[name]);
+    }
+    return taken;
 }
 
 // The folder's files other than the state file, by name, with their bytes.
@@ -165,6 +245,9 @@ TEST(StateFileLoad, EveryKindOfFile) {
         SCOPED_TRACE(c.what);
         TempDir dir(true);
         if (c.bytes) dir.Write(StateFileName, *c.bytes);
+        const std::map<std::string, std::string> before =
+            c.keptNameTaken ? TakeKeptNames(c.kept == Kept::Moved ? "unreadable" : "repaired")
+                            : std::map<std::string, std::string>();
         HeldFile hold(c.hold == Hold::None ? std::string() : StateFileName);
         ASSERT_EQ(hold.Holding(), c.hold != Hold::None);
         int pauses = 0;
@@ -177,16 +260,27 @@ TEST(StateFileLoad, EveryKindOfFile) {
         TrayIconStateTable table;
         table.Append(Record("C:\\before.exe", "", 1, 1));   // the load starts from an empty table
         const StateFileLoad load = table.LoadStateFile(wait);
+        // Later starts keep nothing again: the copy made keeps the same bytes.
+        for (int again = 1; again < c.loads; ++again) {
+            EXPECT_EQ(table.LoadStateFile(wait).keptAside, load.keptAside);
+        }
         EXPECT_EQ(load.outcome, c.outcome);
         EXPECT_EQ(load.cause, c.cause);
         EXPECT_EQ(load.NotClean(), c.outcome == Outcome::Read && c.cause != Cause::None);
+        if (c.outcome == Outcome::Read) {
+            EXPECT_EQ(load.reason, "") << "nothing failed";
+        }
         EXPECT_EQ(pauses, c.hold == Hold::None ? 0 : c.hold == Hold::Throughout ? wait.attempts - 1 : 1);
         ASSERT_EQ(table.Count(), c.records.size());
         for (size_t i = 0; i < c.records.size(); ++i) ExpectSameRecord(table[i], c.records[i]);
 
         // What becomes of the file, once nothing holds it.
         hold.Release();
-        const std::map<std::string, std::string> kept = KeptFiles();
+        std::map<std::string, std::string> kept = KeptFiles();
+        for (const auto& file : before) {
+            EXPECT_EQ(kept[file.first], file.second) << "a file kept earlier stays";
+            kept.erase(file.first);
+        }
         const bool stays = c.bytes && c.kept != Kept::Moved;
         EXPECT_EQ(std::filesystem::exists(StateFileName), stays);
         if (stays) {
@@ -195,13 +289,14 @@ TEST(StateFileLoad, EveryKindOfFile) {
         if (c.kept == Kept::Nothing) {
             EXPECT_TRUE(kept.empty());
             EXPECT_EQ(load.keptAside, "");
-            continue;
+        } else {
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_EQ(load.keptAside, kept.begin()->first);
+            EXPECT_TRUE(std::regex_match(load.keptAside, c.kept == Kept::Moved ? UnreadableName : RepairedName))
+                << load.keptAside;
+            EXPECT_EQ(kept.begin()->second, *c.bytes) << "the original bytes are kept";
         }
-        ASSERT_EQ(kept.size(), 1u);
-        EXPECT_EQ(load.keptAside, kept.begin()->first);
-        EXPECT_TRUE(std::regex_match(load.keptAside, c.kept == Kept::Moved ? UnreadableName : RepairedName))
-            << load.keptAside;
-        EXPECT_EQ(kept.begin()->second, *c.bytes) << "the original bytes are kept";
+
     }
 }
 

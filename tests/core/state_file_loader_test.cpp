@@ -48,10 +48,11 @@ protected:
 TEST_F(StateFileLoader, FieldConversions) {
     struct Case { std::string hWndText; std::string bShowText; uint32_t hWnd; int32_t bShow; };
     const Case cases[] = {
+        // Only "False" exactly hides: any other value is shown.
         {"0x00001A2B", "True", 0x1A2B, 1},
-        {"1a2b", "true", 0x1A2B, 0},
-        {" 0X1A2B", "TRUE", 0x1A2B, 0},
-        {"\r\n\t1A2Bzz", "True ", 0x1A2B, 0},
+        {"1a2b", "true", 0x1A2B, 1},
+        {" 0X1A2B", "FALSE", 0x1A2B, 1},
+        {"\r\n\t1A2Bzz", "False ", 0x1A2B, 1},
         {"0xFFFFFFFF", "False", 0xFFFFFFFF, 0},
         // No hexadecimal number, or one too large: 0, never another field's value.
         {"none", "True", 0, 1},
@@ -222,7 +223,9 @@ TEST_F(StateFileLoader, WrittenFilesAreWellFormed) {
         saved.Append(Record("C:\\cut\xB3", "cut\xB3", 1, 1));   // a lead byte without its trail byte
         saved.Append(Record("C:\\a.exe", "\xB3<\xB3&\xD6", 1, 2));
         saved.Append(Record("C:\\a.exe", std::string("\0\x01\x02\x1B]]>&lt;", 10), 1, 3));
-        for (uint32_t i = 4; i < 300; ++i) saved.Append(Record(RandomText(random), RandomText(random), 1, i));
+        // Every record has a path: the program lists no icon without one.
+        for (uint32_t i = 4; i < 300; ++i)
+            saved.Append(Record("C:\\" + RandomText(random), RandomText(random), 1, i));
         const std::string file = FormatStateFile(saved);
 
         EXPECT_EQ(EncodingNameToCodePage(GetDeclaredEncoding(file.c_str()).c_str()), int(page));

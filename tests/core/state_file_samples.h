@@ -55,6 +55,12 @@ inline std::string ReadBytes(const std::string& path) {
     return out.str();
 }
 
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    EXPECT_TRUE(out.good()) << path;
+}
+
 inline std::string Utf16Le(const std::string& ascii) {
     std::string out;
     for (char c : ascii) out += std::string{c, '\0'};

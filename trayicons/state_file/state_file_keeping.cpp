@@ -11,6 +11,9 @@ filesys::KeptFile KeepStateFile(const std::string& path, StateFileKeeping how) {
     filesys::KeptFile kept = how == StateFileKeeping::MoveAside
                                  ? filesys::KeepAside(path, "unreadable", filesys::KeepBy::Moving)
                                  : filesys::KeepAside(path, "repaired", filesys::KeepBy::Copying);
-    if (kept.error == filesys::ErrorFileNotFound || kept.error == filesys::ErrorPathNotFound) kept.error = 0;
+    // Only a file that is gone needs no keeping. A folder out of reach (a
+    // network drive away) still holds the file: keeping it failed, and no
+    // save may replace it before it is kept.
+    if (kept.error == filesys::ErrorFileNotFound) kept.error = 0;
     return kept;
 }

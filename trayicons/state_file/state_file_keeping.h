@@ -9,5 +9,5 @@
 
 // Keeps the state file as `how` asks ("Quillmere.xml.unreadable-..." or
 // "Quillmere.xml.repaired-..."). A file that is gone needs no keeping: an
-// empty path with error 0.
+// empty path with error 0. A folder that cannot be reached is a failure.
 filesys::KeptFile KeepStateFile(const std::string& path, StateFileKeeping how);

@@ -3,6 +3,7 @@
 #include "encoding/text_encoding.h"
 #include "platform/file_error.h"
 #include "platform/text_services.h"
+#include "trayicons/state_file/state_file_own_form.h"
 #include "xml/declared_encoding.h"
 
 #include <algorithm>
@@ -50,33 +51,113 @@ bool IsStrictUtf8(const char* bytes, int length) {
     return textsvc::MultiByteToWide(textsvc::CodePageUtf8, textsvc::ErrInvalidChars, bytes, length, nullptr, 0) != 0;
 }
 
-// Whether text taken as it was read, without a conversion, reads as the ANSI
-// code page: every byte a character of it, and not UTF-8 in disguise: valid
-// UTF-8 throughout with a character of three bytes or more, which is what an
-// editor that saved the file as UTF-8 leaves and what text of a double-byte
-// or single-byte code page very seldom forms. ASCII reads the same in every
-// code page, so only the stretches from a byte above it to the next markup
-// are looked at ('<' is no trail byte of any double-byte code page).
+// Whether every stretch of bytes above ASCII is UTF-8, and there is one. ASCII
+// reads the same in every encoding, so only the stretches from a byte above
+// it to the next markup are looked at ('<' is part of no UTF-8 sequence).
+bool IsUtf8Throughout(const std::string& bytes) {
+    bool any = false;
+    for (size_t at = NextAboveAscii(bytes, 0); at < bytes.size();) {
+        const size_t end = std::min(bytes.find('<', at), bytes.size());
+        if (!IsStrictUtf8(bytes.data() + at, int(end - at))) return false;
+        any = true;
+        at = NextAboveAscii(bytes, end);
+    }
+    return any;
+}
+
+// Whether text taken as it was read, without a conversion, is text of the
+// ANSI code page: every byte a character of it.
 bool ReadsAsAnsi(const std::string& text) {
     const unsigned codePage = textsvc::AnsiCodePage();
-    bool utf8Throughout = codePage != textsvc::CodePageUtf8;
-    bool longUtf8Character = false;
     for (size_t at = NextAboveAscii(text, 0); at < text.size();) {
         const size_t end = std::min(text.find('<', at), text.size());
-        const char* stretch = text.data() + at;
-        const int length = int(end - at);
-        if (textsvc::MultiByteToWide(codePage, textsvc::ErrInvalidChars, stretch, length, nullptr, 0) == 0)
+        if (textsvc::MultiByteToWide(codePage, textsvc::ErrInvalidChars, text.data() + at, int(end - at), nullptr,
+                                     0) == 0)
             return false;
-        if (utf8Throughout && !IsStrictUtf8(stretch, length)) utf8Throughout = false;
-        for (size_t i = at; utf8Throughout && !longUtf8Character && i < end; ++i)
-            longUtf8Character = static_cast<unsigned char>(text[i]) >= 0xE0;
         at = NextAboveAscii(text, end);
     }
-    return !(utf8Throughout && longUtf8Character);
+    return true;
+}
+
+// A code page of its own, not a form of Unicode: what an editor's UTF-8 can
+// be saved under when it leaves the declaration as it was.
+bool IsLegacyCodePage(const std::string& name) {
+    switch (EncodingNameToCodePage(name.c_str())) {
+        case CodePageWorking: case CodePageUnlisted: case CodePageUtf8: case CodePageUtf16: case CodePageUtf16Be:
+        case CodePageCodePoints: case 12000: case 12001: case int(textsvc::CodePageUtf7):
+            return false;
+        default:
+            return true;
+    }
+}
+
+// The program's own file, unchanged, in a single-byte ANSI code page: it
+// declares that code page and is byte for byte what the writer makes of the
+// records it holds.
+bool IsOwnSingleByteFile(const std::string& declared, const std::string& bytes) {
+    const unsigned codePage = textsvc::AnsiCodePage();
+    if (codePage == textsvc::CodePageUtf8 || EncodingNameToCodePage(declared.c_str()) != int(codePage)) return false;
+    const bool* leadBytes = textsvc::LeadByteTable(codePage);
+    for (int byte = 0x80; byte < 0x100; ++byte)
+        if (leadBytes[byte]) return false;
+    return IsOwnStateFileText(bytes);
+}
+
+// Reads the whole file into text of the ANSI code page, as ReadDocumentFile
+// does, but a file without a byte-order mark that declares a code page is
+// read in the encoding its bytes are in.
+//
+// Editors save such a file as UTF-8 and leave its declaration as it was. So
+// when every stretch of bytes above ASCII is strict UTF-8, and there is one,
+// the file is read as UTF-8 (converted to the ANSI code page, as the records
+// hold it), and `utf8` tells that its bytes contradict its declaration: its
+// original is kept.
+//
+// The bytes cannot tell an editor's UTF-8 copy from the program's own file
+// whose texts are UTF-8 as well, so one case is given to the program's own
+// file: in a single-byte ANSI code page (windows-1252, ...), a file that
+// declares it and is byte for byte what the writer makes of its records is
+// read as it declares. There every byte is a character, and texts the program
+// saved as they came (a tooltip of misread UTF-8, "Ã©") are UTF-8 too; read
+// as UTF-8 they would change, and every start would doubt the file again. In
+// a double-byte code page the writer's form proves nothing: an editor's UTF-8
+// copy of Chinese text mostly still pairs into GB2312 characters and keeps
+// that form, so there UTF-8 is read.
+bool ReadWholeFile(const char* path, std::string& text, TextFileReport& report, bool& utf8) {
+    utf8 = false;
+    DocumentFile file;
+    file.flags = FileRead;
+    const bool opened = file.OpenDocumentFile(path, GetDeclaredEncoding);
+    report.opening = file.report;
+    report.reading.clear();
+    text.clear();
+    if (!opened) {
+        file.CloseDocumentFile();   // opened by the system but not readable
+        return false;
+    }
+    const int32_t rest = file.fileSize - file.position;
+    bool read;
+    if ((file.flags & ByteOrderMarkMask) || !IsLegacyCodePage(file.encoding)) {
+        read = file.ReadDocumentText(text, rest);
+    } else {
+        std::string bytes;
+        read = file.ReadDocumentBytes(bytes, rest);
+        if (read) {
+            utf8 = IsUtf8Throughout(bytes) && !IsOwnSingleByteFile(file.encoding, bytes);
+            const char* encoding = utf8 ? "UTF-8" : file.encoding.c_str();
+            if (EncodingsDiffer("", encoding))
+                read = file.ConvertIntoWorking(encoding, bytes.data(), int32_t(bytes.size()), text);
+            else
+                text.swap(bytes);
+        }
+    }
+    file.CloseDocumentFile();
+    report.reading = file.report;
+    return read;
 }
 
 // What makes a text read without an error doubtful; the gravest first.
-Cause DoubtAbout(const FileReport& reading, const std::string& text) {
+Cause DoubtAbout(const FileReport& reading, const std::string& text, bool readAsUtf8) {
     const char* encoding = nullptr;
     bool converted = false, lossy = false, nulls = false;
     for (const FileEntry& entry : reading) {
@@ -90,7 +171,7 @@ Cause DoubtAbout(const FileReport& reading, const std::string& text) {
     }
     // A name the engine does not know leaves the bytes as they were.
     if (encoding && EncodingNameToCodePage(encoding) == CodePageUnlisted) return Cause::EncodingDoubt;
-    if (!converted && !ReadsAsAnsi(text)) return Cause::EncodingDoubt;
+    if (readAsUtf8 || (!converted && !ReadsAsAnsi(text))) return Cause::EncodingDoubt;
     if (lossy) return Cause::ConversionLoss;
     if (nulls) return Cause::Repaired;
     return Cause::None;
@@ -101,9 +182,9 @@ Cause DoubtAbout(const FileReport& reading, const std::string& text) {
 StateFileText ReadStateFileText(const char* path, const LockedFileWait& wait) {
     StateFileText file;
     TextFileReport report;
+    bool readAsUtf8 = false;
     for (int attempt = 1;; ++attempt) {
-        FileFlags flags = 0;
-        if (ReadDocumentFile(path, GetDeclaredEncoding, file.text, report, flags)) break;
+        if (ReadWholeFile(path, file.text, report, readAsUtf8)) break;
         const unsigned openingError = FileErrorIn(report.opening);
         const unsigned error = openingError ? openingError : FileErrorIn(report.reading);
         if (IsHeldByAnother(error) && attempt < wait.attempts) {
@@ -125,6 +206,6 @@ StateFileText ReadStateFileText(const char* path, const LockedFileWait& wait) {
     }
     file.outcome = Outcome::Read;
     file.holdsData = HoldsData(report);
-    file.cause = DoubtAbout(report.reading, file.text);
+    file.cause = DoubtAbout(report.reading, file.text, readAsUtf8);
     return file;
 }
