@@ -1,7 +1,8 @@
 // What a load makes of every kind of state file: the outcome, the records the
 // table holds, and what becomes of the file. A file that gives no records is
-// moved aside and one read only after repairs or a loss is copied aside,
-// never replacing a file kept earlier; nothing is replaced before it is kept.
+// moved aside and one read only after repairs, a loss or a doubt about its
+// encoding is copied aside, once, never replacing a file kept earlier;
+// nothing is replaced before it is kept.
 #include "trayicons/model/tray_icon_state.h"
 
 #include "held_file.h"

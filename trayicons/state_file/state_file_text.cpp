@@ -53,7 +53,7 @@ bool IsStrictUtf8(const char* bytes, int length) {
 
 // Whether every stretch of bytes above ASCII is UTF-8, and there is one. ASCII
 // reads the same in every encoding, so only the stretches from a byte above
-// it to the next markup are looked at ('<' is part of no UTF-8 sequence).
+// it to the next markup are looked at ('<' is inside no UTF-8 sequence).
 bool IsUtf8Throughout(const std::string& bytes) {
     bool any = false;
     for (size_t at = NextAboveAscii(bytes, 0); at < bytes.size();) {
