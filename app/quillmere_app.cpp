@@ -3,8 +3,8 @@
 #include "app/main_dialog.h"
 #include "app/single_instance.h"
 #include "platform/ui_application.h"
-#include "trayicons/shell/shared/windows_edition.h"
-#include "trayicons/shell/shared/process_image_path.h"
+#include "trayicons/shell/common/windows_edition.h"
+#include "trayicons/shell/common/process_image_path.h"
 #include "trayicons/shell/toolbar/shell_layout_check.h"
 
 #include <commctrl.h>

@@ -21,7 +21,7 @@
 
 #include "tests/gui/recording_view.h"
 #include "tests/gui/tray_test_programs.h"
-#include "trayicons/shell/shared/running_processes.h"
+#include "trayicons/shell/common/running_processes.h"
 #include "trayicons/shell/system_notification_area.h"
 
 using namespace traytest;

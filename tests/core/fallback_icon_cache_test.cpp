@@ -1,4 +1,4 @@
-#include "trayicons/shell/shared/fallback_icon_cache.h"
+#include "trayicons/shell/common/fallback_icon_cache.h"
 
 #include "trayicons/model/tray_icon_state.h"
 

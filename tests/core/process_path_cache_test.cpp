@@ -1,4 +1,4 @@
-#include "trayicons/shell/shared/process_path_cache.h"
+#include "trayicons/shell/common/process_path_cache.h"
 
 #include <gtest/gtest.h>
 

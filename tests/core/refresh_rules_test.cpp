@@ -2,7 +2,7 @@
 // the notification area: owners that add hidden icons again, restart, exit;
 // the shell restarting; programs away at a reboot.
 #include "trayicons/model/exit_rule.h"
-#include "trayicons/shell/shared/process_ids.h"
+#include "trayicons/shell/common/process_ids.h"
 #include "trayicons/model/tray_icon_state.h"
 
 #include <gtest/gtest.h>

@@ -17,10 +17,10 @@
 
 #include "trayicons/shell/settings/icon_settings_reader.h"
 #include "trayicons/model/notification_area.h"
-#include "trayicons/shell/shared/row_images.h"
-#include "trayicons/shell/shared/running_processes.h"
-#include "trayicons/shell/shared/shell_icon_reader.h"
-#include "trayicons/shell/shared/shell_windows.h"
+#include "trayicons/shell/common/row_images.h"
+#include "trayicons/shell/common/running_processes.h"
+#include "trayicons/shell/common/shell_icon_reader.h"
+#include "trayicons/shell/common/shell_windows.h"
 #include "trayicons/shell/toolbar/toolbar_icon_reader.h"
 
 class SystemNotificationArea : public NotificationArea {

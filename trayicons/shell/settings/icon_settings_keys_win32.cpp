@@ -16,7 +16,7 @@
 #include "trayicons/shell/settings/executable_path_prefix.h"
 #include "trayicons/shell/settings/png_icon.h"
 #include "trayicons/model/tray_icon_state.h"
-#include "trayicons/shell/shared/windows_edition.h"
+#include "trayicons/shell/common/windows_edition.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include "trayicons/shell/settings/icon_settings_keys.h"
 #include "trayicons/shell/settings/owner_window_cache.h"
-#include "trayicons/shell/shared/shell_icon_reader.h"
+#include "trayicons/shell/common/shell_icon_reader.h"
 
 class IconSettingsReader : public ShellIconReader {
 public:

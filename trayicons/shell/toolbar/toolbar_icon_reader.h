@@ -7,8 +7,8 @@
 // taskbar, or a taskbar with neither kind of notification area.
 #pragma once
 
-#include "trayicons/shell/shared/row_images.h"
-#include "trayicons/shell/shared/shell_icon_reader.h"
+#include "trayicons/shell/common/row_images.h"
+#include "trayicons/shell/common/shell_icon_reader.h"
 #include "trayicons/shell/toolbar/shell_toolbar.h"
 
 class ToolbarIconReader : public ShellIconReader {

@@ -8,7 +8,7 @@
 
 #include "trayicons/shell/toolbar/shell_layout_check.h"
 #include "trayicons/model/wide_tooltip.h"
-#include "trayicons/shell/shared/windows_edition.h"
+#include "trayicons/shell/common/windows_edition.h"
 
 #if defined(_WIN32) && !defined(_WIN64)
 static_assert(sizeof(NOTIFYICONDATAW) == 956, "the record size with the balloon icon");

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "trayicons/shell/shared/process_path_cache.h"
+#include "trayicons/shell/common/process_path_cache.h"
 
 class RunningProcesses {
 public:

@@ -1,4 +1,4 @@
-#include "trayicons/shell/shared/process_path_cache.h"
+#include "trayicons/shell/common/process_path_cache.h"
 
 void ProcessPathCache::NewLook() {
     for (auto it = entries_.begin(); it != entries_.end();) {

@@ -1,5 +1,5 @@
 // Lifetime of the icons taken from owners' executables.
-#include "trayicons/shell/shared/fallback_icon_cache.h"
+#include "trayicons/shell/common/fallback_icon_cache.h"
 
 #include <unordered_set>
 

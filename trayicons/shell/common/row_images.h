@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "trayicons/shell/shared/fallback_icon_cache.h"
+#include "trayicons/shell/common/fallback_icon_cache.h"
 
 class TrayIconStateTable;
 

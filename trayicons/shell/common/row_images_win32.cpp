@@ -1,4 +1,4 @@
-#include "trayicons/shell/shared/row_images.h"
+#include "trayicons/shell/common/row_images.h"
 
 #include <windows.h>
 #include <shellapi.h>

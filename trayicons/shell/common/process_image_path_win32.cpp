@@ -1,6 +1,6 @@
 // Reading a process's executable path with the least access rights, whole
 // however long it is.
-#include "trayicons/shell/shared/process_image_path.h"
+#include "trayicons/shell/common/process_image_path.h"
 
 #include <windows.h>
 #include <psapi.h>

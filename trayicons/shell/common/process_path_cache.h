@@ -9,8 +9,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "trayicons/shell/shared/process_image_path.h"
-#include "trayicons/shell/shared/unreadable_path_text.h"
+#include "trayicons/shell/common/process_image_path.h"
+#include "trayicons/shell/common/unreadable_path_text.h"
 
 class ProcessPathCache {
 public:

@@ -7,8 +7,8 @@
 #pragma once
 
 #include "trayicons/model/notification_area_snapshot.h"
-#include "trayicons/shell/shared/running_processes.h"
-#include "trayicons/shell/shared/shell_windows.h"
+#include "trayicons/shell/common/running_processes.h"
+#include "trayicons/shell/common/shell_windows.h"
 #include "trayicons/model/tray_icon_state.h"
 
 class ShellIconReader {

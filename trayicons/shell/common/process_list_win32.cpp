@@ -1,12 +1,12 @@
 // Listing the running processes with their creation times, and their paths.
-#include "trayicons/shell/shared/running_processes.h"
+#include "trayicons/shell/common/running_processes.h"
 
 #include <windows.h>
 #include <winternl.h>
 #include <psapi.h>
 
-#include "trayicons/shell/shared/process_ids.h"
-#include "trayicons/shell/shared/unreadable_path_text.h"
+#include "trayicons/shell/common/process_ids.h"
+#include "trayicons/shell/common/unreadable_path_text.h"
 
 namespace {
 

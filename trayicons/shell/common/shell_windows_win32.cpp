@@ -1,4 +1,4 @@
-#include "trayicons/shell/shared/shell_windows.h"
+#include "trayicons/shell/common/shell_windows.h"
 
 #include <windows.h>
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "trayicons/model/notification_area_snapshot.h"
-#include "trayicons/shell/shared/running_processes.h"
+#include "trayicons/shell/common/running_processes.h"
 
 // The taskbar's windows that hold the notification area, as found now; 0 for
 // each that does not exist.

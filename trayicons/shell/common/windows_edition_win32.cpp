@@ -1,8 +1,8 @@
-#include "trayicons/shell/shared/windows_edition.h"
+#include "trayicons/shell/common/windows_edition.h"
 
 #include <windows.h>
 
-#include "trayicons/shell/shared/shell_windows.h"
+#include "trayicons/shell/common/shell_windows.h"
 
 bool RunningUnderWow64() {
     BOOL wow64 = FALSE;

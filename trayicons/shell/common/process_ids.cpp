@@ -1,5 +1,5 @@
 // The growing buffer of process ids.
-#include "trayicons/shell/shared/process_ids.h"
+#include "trayicons/shell/common/process_ids.h"
 
 namespace {
 constexpr uint32_t FirstRoom = 1024;

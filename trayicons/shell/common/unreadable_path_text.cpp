@@ -1,4 +1,4 @@
-#include "trayicons/shell/shared/unreadable_path_text.h"
+#include "trayicons/shell/common/unreadable_path_text.h"
 
 #include <cstdio>
 
