@@ -43,13 +43,13 @@ bool AddInShell(HWND window, HICON icon) {
 
 }  // namespace
 
-OwnNotifyIcon::OwnNotifyIcon(ShellWorker& worker, HWND window, HICON icon)
+OwnNotifyIcon::OwnNotifyIcon(BackgroundWorker& worker, HWND window, HICON icon)
     : worker_(worker), window_(window), icon_(icon) {}
 
 OwnNotifyIcon::~OwnNotifyIcon() {
     if (leftToShell_ || (!state_->shown && !state_->asking)) return;
     worker_.Post(
-        [window = window_](ShellWorker::Clock::duration) {
+        [window = window_](BackgroundWorker::Clock::duration) {
             NOTIFYICONDATAA record = OwnIconRecord(window);
             Shell_NotifyIconA(NIM_DELETE, &record);
         },
@@ -61,7 +61,7 @@ void OwnNotifyIcon::Show() {
     if (state_->shown || state_->asking) return;
     state_->asking = true;
     auto taken = std::make_shared<bool>(false);
-    worker_.Post([taken, window = window_, icon = icon_](ShellWorker::Clock::duration) {
+    worker_.Post([taken, window = window_, icon = icon_](BackgroundWorker::Clock::duration) {
                      *taken = AddInShell(window, icon);
                  },
                  [taken, weak = std::weak_ptr<State>(state_), generation = state_->shellGeneration] {

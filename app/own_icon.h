@@ -5,7 +5,7 @@
 // notification area knows nothing of it), and it goes with this object.
 #pragma once
 
-#include "trayicons/model/shell_worker.h"
+#include "trayicons/model/background_worker.h"
 
 #include <windows.h>
 
@@ -14,7 +14,7 @@
 class OwnNotifyIcon {
 public:
     // The icon notifies `window` with OwnIconMessage.
-    OwnNotifyIcon(ShellWorker& worker, HWND window, HICON icon);
+    OwnNotifyIcon(BackgroundWorker& worker, HWND window, HICON icon);
     // Takes the icon out of the shell, waiting a second at most; nothing is
     // asked of a shell left to itself (LeaveToShell).
     ~OwnNotifyIcon();
@@ -38,7 +38,7 @@ private:
         unsigned shellGeneration = 0;   // grows at each ShellForgot
     };
 
-    ShellWorker& worker_;
+    BackgroundWorker& worker_;
     HWND window_;
     HICON icon_;
     // Shared with the second halves of the worker's jobs, which may come due

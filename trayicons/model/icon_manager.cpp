@@ -42,7 +42,7 @@ void IconManager::PostLoad(const LockedFileWait& wait, bool start) {
     auto read = std::make_shared<TrayIconStateTable>();
     read->SetStateFilePath(table_.StateFilePath());
     auto load = std::make_shared<StateFileLoad>();
-    files_.Post([read, load, wait](ShellWorker::Clock::duration) { *load = read->LoadStateFile(wait); },
+    files_.Post([read, load, wait](BackgroundWorker::Clock::duration) { *load = read->LoadStateFile(wait); },
                 [this, read, load, start] { TakeLoad(*load, *read, start); });
 }
 
@@ -93,7 +93,7 @@ void IconManager::PostSave(std::function<void(const StateFileSave&)> after) {
     auto save = std::make_shared<StateFileSave>();
     files_.Post(
         [save, beside, keeping, path = table_.StateFilePath(), text = FormatStateFile(table_)](
-            ShellWorker::Clock::duration) {
+            BackgroundWorker::Clock::duration) {
             *save = beside ? WriteStateFileBeside(path, text) : WriteStateFile(path, text, keeping);
         },
         [this, save, beside, keeping, after] {
@@ -145,7 +145,7 @@ void IconManager::Refresh(uint32_t startedAt) {
     view_.LookStarting();
     auto snapshot = std::make_shared<NotificationAreaSnapshot>();
     worker_.Post([snapshot, area = area_, windows = table_.OwnerWindows()](
-                     ShellWorker::Clock::duration) { *snapshot = area->Read(windows); },
+                     BackgroundWorker::Clock::duration) { *snapshot = area->Read(windows); },
                  [this, snapshot, startedAt] { TakeLook(*snapshot, startedAt); });
 }
 
@@ -165,7 +165,7 @@ void IconManager::TakeLook(const NotificationAreaSnapshot& snapshot, uint32_t st
         return;
     }
     worker_.Post(
-        [area = area_, calls = std::move(outcome.calls)](ShellWorker::Clock::duration) {
+        [area = area_, calls = std::move(outcome.calls)](BackgroundWorker::Clock::duration) {
             for (const IconCall& call : calls) area->MakeCall(call);
         },
         [this, startedAt] { EndRefresh(startedAt); });
@@ -211,7 +211,7 @@ IconManager::ToggleStart IconManager::Toggle(uint32_t recordId) {
     auto end = std::make_shared<ToggleEnd>(ToggleEnd::NotAnswering);
     worker_.Post(
         [end, area = area_, patience = patience_,
-         call = table_.IconCallFor(index, hide ? IconCall::Hide : IconCall::Show)](ShellWorker::Clock::duration queued) {
+         call = table_.IconCallFor(index, hide ? IconCall::Hide : IconCall::Show)](BackgroundWorker::Clock::duration queued) {
             // Asked for while the shell was busy with the work before: made
             // only if the shell still answers now.
             if (queued >= patience.lateToggle || !area->ShellAnswers(patience.probeMs)) return;
@@ -244,7 +244,7 @@ void IconManager::Move(uint32_t recordId) {
         table_.RunState(index).place == IconPlace::Taskbar ? IconPlace::Overflow : IconPlace::Taskbar;
     auto moved = std::make_shared<bool>(false);
     worker_.Post([moved, area = area_, target, icon = table_[index]](
-                     ShellWorker::Clock::duration) { *moved = area->SetIconPlace(icon, target); },
+                     BackgroundWorker::Clock::duration) { *moved = area->SetIconPlace(icon, target); },
                  [this, moved] {
                      if (*moved) Refresh();
                      else view_.MoveRefused();
@@ -271,17 +271,17 @@ bool IconManager::RunUntil(std::chrono::milliseconds limit, const std::function<
     // Two workers: each is waited for in short slices, so that neither's
     // second halves wait long behind the other's slow job.
     constexpr auto Slice = std::chrono::milliseconds(10);
-    const auto deadline = ShellWorker::Clock::now() + limit;
+    const auto deadline = BackgroundWorker::Clock::now() + limit;
     for (;;) {
         RunFinished();
         if (done()) return true;
         if (worker_.Idle() && files_.Idle()) return true;
-        const auto left = deadline - ShellWorker::Clock::now();
-        if (left <= ShellWorker::Clock::duration::zero()) {
+        const auto left = deadline - BackgroundWorker::Clock::now();
+        if (left <= BackgroundWorker::Clock::duration::zero()) {
             RunFinished();
             return done() || (worker_.Idle() && files_.Idle());
         }
-        const ShellWorker::Clock::duration slice = std::min<ShellWorker::Clock::duration>(left, Slice);
+        const BackgroundWorker::Clock::duration slice = std::min<BackgroundWorker::Clock::duration>(left, Slice);
         if (!files_.Idle()) files_.WaitForSecondHalf(slice);
         else worker_.WaitForSecondHalf(slice);
     }

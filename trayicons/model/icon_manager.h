@@ -20,7 +20,7 @@
 #include <string>
 
 #include "trayicons/model/notification_area.h"
-#include "trayicons/model/shell_worker.h"
+#include "trayicons/model/background_worker.h"
 #include "trayicons/model/state_file_results.h"
 #include "trayicons/model/tray_icon_state.h"
 
@@ -76,7 +76,7 @@ public:
 
     const TrayIconStateTable& Table() const { return table_; }
     // The worker, for other work of the window's on the shell (its own icon).
-    ShellWorker& Worker() { return worker_; }
+    BackgroundWorker& Worker() { return worker_; }
     // The second halves of both workers' finished jobs.
     void RunFinished() {
         worker_.RunFinished();
@@ -169,6 +169,6 @@ private:
     std::optional<uint32_t> lookAfterLoad_;   // a look asked for meanwhile, with its startedAt
     bool held_ = false;                  // another program holds the state file, unread
     // Last: their threads go before what their jobs use.
-    ShellWorker files_;                  // reads and writes the state file
-    ShellWorker worker_;
+    BackgroundWorker files_;                  // reads and writes the state file
+    BackgroundWorker worker_;                 // talks to the shell
 };

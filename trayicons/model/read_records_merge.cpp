@@ -47,7 +47,6 @@ void TrayIconStateTable::MergeReadRecords(TrayIconStateTable& read, uint32_t bus
         // The next look hides its icon again, as it hides any hidden record's.
         states[same].bShow = saved.bShow;
         ++run.revision;
-        unsavedChange_ = true;
     }
     // Read into an empty table, the records are what the file holds; else
     // the file lacks what this run added.

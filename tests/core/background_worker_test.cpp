@@ -1,7 +1,7 @@
 // The worker that takes the shell's calls off the window's thread: jobs run in
 // order, their second halves only on the owner's thread, and a job stuck in a
 // hung shell holds up neither the owner nor its exit.
-#include "trayicons/model/shell_worker.h"
+#include "trayicons/model/background_worker.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +14,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(ShellWorker, JobsRunInOrderAndTheirSecondHalvesOnlyOnTheOwnersThread) {
+TEST(BackgroundWorker, JobsRunInOrderAndTheirSecondHalvesOnlyOnTheOwnersThread) {
     std::atomic<int> wakes{0};
-    ShellWorker worker([&] { ++wakes; });
+    BackgroundWorker worker([&] { ++wakes; });
     std::string worked, done;
     const std::thread::id owner = std::this_thread::get_id();
     bool doneOnOwner = true;
     for (char name : std::string("abc")) {
-        worker.Post([&, name](ShellWorker::Clock::duration) { worked += name; },
+        worker.Post([&, name](BackgroundWorker::Clock::duration) { worked += name; },
                     [&, name] {
                         done += name;
                         doneOnOwner = doneOnOwner && std::this_thread::get_id() == owner;
@@ -37,15 +37,15 @@ TEST(ShellWorker, JobsRunInOrderAndTheirSecondHalvesOnlyOnTheOwnersThread) {
     EXPECT_EQ(done, "abc");
     EXPECT_TRUE(doneOnOwner);
     EXPECT_TRUE(worker.Idle());
-    EXPECT_EQ(worker.Busy(), ShellWorker::Clock::duration::zero());
+    EXPECT_EQ(worker.Busy(), BackgroundWorker::Clock::duration::zero());
 }
 
-TEST(ShellWorker, AStuckJobShowsAsBusyAndTellsTheNextHowLongItWaited) {
+TEST(BackgroundWorker, AStuckJobShowsAsBusyAndTellsTheNextHowLongItWaited) {
     std::atomic<bool> release{false};
-    ShellWorker worker([] {});
-    ShellWorker::Clock::duration waited{};
-    worker.Post([&](ShellWorker::Clock::duration) { while (!release) std::this_thread::sleep_for(1ms); }, [] {});
-    worker.Post([&](ShellWorker::Clock::duration queued) { waited = queued; }, [] {});
+    BackgroundWorker worker([] {});
+    BackgroundWorker::Clock::duration waited{};
+    worker.Post([&](BackgroundWorker::Clock::duration) { while (!release) std::this_thread::sleep_for(1ms); }, [] {});
+    worker.Post([&](BackgroundWorker::Clock::duration queued) { waited = queued; }, [] {});
     std::this_thread::sleep_for(100ms);
     EXPECT_GE(worker.Busy(), 100ms);
     EXPECT_FALSE(worker.WaitUntilWorkDone(10ms));
@@ -54,15 +54,15 @@ TEST(ShellWorker, AStuckJobShowsAsBusyAndTellsTheNextHowLongItWaited) {
     EXPECT_GE(waited, 100ms) << "the second job knows it was held up";
 }
 
-TEST(ShellWorker, ClosingLeavesAJobStuckInAHungShellBehindWithoutRunningItsSecondHalf) {
+TEST(BackgroundWorker, ClosingLeavesAJobStuckInAHungShellBehindWithoutRunningItsSecondHalf) {
     auto release = std::make_shared<std::atomic<bool>>(false);
     bool doneRan = false;
     const auto start = std::chrono::steady_clock::now();
     {
-        ShellWorker worker([] {});
-        worker.Post([release](ShellWorker::Clock::duration) { while (!*release) std::this_thread::sleep_for(1ms); },
+        BackgroundWorker worker([] {});
+        worker.Post([release](BackgroundWorker::Clock::duration) { while (!*release) std::this_thread::sleep_for(1ms); },
                     [&] { doneRan = true; });
-        worker.Post([](ShellWorker::Clock::duration) { ADD_FAILURE() << "a job behind the stuck one ran"; }, [] {});
+        worker.Post([](BackgroundWorker::Clock::duration) { ADD_FAILURE() << "a job behind the stuck one ran"; }, [] {});
         std::this_thread::sleep_for(20ms);
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);

@@ -1,4 +1,4 @@
-#include "trayicons/model/shell_worker.h"
+#include "trayicons/model/background_worker.h"
 
 #include <utility>
 
@@ -10,12 +10,12 @@ constexpr std::chrono::milliseconds StopWait{1000};
 
 }  // namespace
 
-ShellWorker::ShellWorker(std::function<void()> wake) : shared_(std::make_shared<Shared>()) {
+BackgroundWorker::BackgroundWorker(std::function<void()> wake) : shared_(std::make_shared<Shared>()) {
     shared_->wake = std::move(wake);
     thread_ = std::thread(Run, shared_);
 }
 
-ShellWorker::~ShellWorker() {
+BackgroundWorker::~BackgroundWorker() {
     std::unique_lock<std::mutex> lock(shared_->mutex);
     shared_->stopping = true;
     shared_->changed.notify_all();
@@ -27,13 +27,13 @@ ShellWorker::~ShellWorker() {
     else thread_.detach();   // the thread holds its own reference to the shared state
 }
 
-void ShellWorker::Post(std::function<void(Clock::duration)> work, std::function<void()> done) {
+void BackgroundWorker::Post(std::function<void(Clock::duration)> work, std::function<void()> done) {
     std::lock_guard<std::mutex> lock(shared_->mutex);
     shared_->queue.push_back(Job{std::move(work), std::move(done), Clock::now()});
     shared_->changed.notify_all();
 }
 
-void ShellWorker::RunFinished() {
+void BackgroundWorker::RunFinished() {
     for (;;) {
         std::function<void()> done;
         {
@@ -47,29 +47,29 @@ void ShellWorker::RunFinished() {
     }
 }
 
-bool ShellWorker::Idle() const {
+bool BackgroundWorker::Idle() const {
     std::lock_guard<std::mutex> lock(shared_->mutex);
     return shared_->queue.empty() && shared_->finished.empty();
 }
 
-ShellWorker::Clock::duration ShellWorker::Busy() const {
+BackgroundWorker::Clock::duration BackgroundWorker::Busy() const {
     std::lock_guard<std::mutex> lock(shared_->mutex);
     if (shared_->queue.empty()) return Clock::duration::zero();
     return Clock::now() - shared_->queue.front().posted;
 }
 
-bool ShellWorker::WaitUntilWorkDone(Clock::duration limit) {
+bool BackgroundWorker::WaitUntilWorkDone(Clock::duration limit) {
     std::unique_lock<std::mutex> lock(shared_->mutex);
     return shared_->changed.wait_for(lock, limit, [&] { return shared_->queue.empty(); });
 }
 
-bool ShellWorker::WaitForSecondHalf(Clock::duration limit) {
+bool BackgroundWorker::WaitForSecondHalf(Clock::duration limit) {
     std::unique_lock<std::mutex> lock(shared_->mutex);
     return shared_->changed.wait_for(lock, limit,
                                      [&] { return !shared_->finished.empty() || shared_->queue.empty(); });
 }
 
-void ShellWorker::Run(std::shared_ptr<Shared> shared) {
+void BackgroundWorker::Run(std::shared_ptr<Shared> shared) {
     std::unique_lock<std::mutex> lock(shared->mutex);
     for (;;) {
         shared->changed.wait(lock, [&] { return shared->stopping || !shared->queue.empty(); });

@@ -1,9 +1,10 @@
-// The thread that talks to the shell. Reading the notification area and every
-// icon call wait on the shell's answer, and a hung shell answers late or
-// never: the window's thread hands such work here and takes the results back,
-// so that the window keeps answering whatever the shell does. The icon
-// manager keeps a second one for the state file, whose reads and writes wait
-// on a disk that may be slow (a network or USB drive).
+// A thread for work that waits on something slow. Reading the notification
+// area and every icon call wait on the shell's answer, and a hung shell
+// answers late or never; the state file's reads and writes wait on a disk
+// that may be slow (a network or USB drive). The window's thread hands such
+// work to a worker of its kind and takes the results back, so that the window
+// keeps answering whatever the shell or the disk does. The icon manager keeps
+// one for each.
 //
 // Jobs run one at a time, in the order posted. Each job has a second half
 // that runs on the owner's thread: the worker calls `wake` (from its own
@@ -19,17 +20,17 @@
 #include <mutex>
 #include <thread>
 
-class ShellWorker {
+class BackgroundWorker {
 public:
     using Clock = std::chrono::steady_clock;
 
-    explicit ShellWorker(std::function<void()> wake);
+    explicit BackgroundWorker(std::function<void()> wake);
     // Waits for a job that is running only while it finishes in time; one
     // stuck in a hung shell is left behind (it ends with the process) and
     // its second half never runs.
-    ~ShellWorker();
-    ShellWorker(const ShellWorker&) = delete;
-    ShellWorker& operator=(const ShellWorker&) = delete;
+    ~BackgroundWorker();
+    BackgroundWorker(const BackgroundWorker&) = delete;
+    BackgroundWorker& operator=(const BackgroundWorker&) = delete;
 
     // Runs `work` on the worker's thread, then `done` on the owner's thread
     // at the next RunFinished. `work` gets how long the job waited in the
