@@ -7,6 +7,7 @@
 
 #include "held_file.h"
 #include "platform/file_error.h"
+#include "trayicons/state_file/state_file_keeping.h"
 #include "platform/text_services.h"
 #include "state_file_samples.h"
 #include "temp_dir.h"
@@ -324,6 +325,30 @@ TEST(StateFileLoad, ReasonIsTheSystemsTextForTheFailure) {
     EXPECT_EQ(folder.keptAside, "");
     EXPECT_TRUE(std::filesystem::is_directory(StateFileName));
     EXPECT_TRUE(KeptFiles().empty());
+}
+
+// Only a file that is gone needs no keeping. A folder that cannot be reached
+// (a network drive away) still holds the file: keeping it failed, so no save
+// may replace it.
+TEST(StateFileLoad, KeepingFailsWhenTheFolderCannotBeReached) {
+    TempDir dir(true);
+    struct Case {
+        std::string what;
+        std::string path;
+        unsigned error;
+    };
+    const std::vector<Case> cases = {
+        {"a file that is gone", dir.File(StateFileName), 0},
+        {"a folder that is gone", dir.File("away") + "/" + StateFileName, filesys::ErrorPathNotFound},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (StateFileKeeping how : {StateFileKeeping::MoveAside, StateFileKeeping::CopyAside}) {
+            const filesys::KeptFile kept = KeepStateFile(c.path, how);
+            EXPECT_EQ(kept.error, c.error);
+            EXPECT_EQ(kept.path, "");
+        }
+    }
 }
 
 // Files kept within the same second get names of their own.
