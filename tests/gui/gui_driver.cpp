@@ -273,6 +273,14 @@ void BringToFront(HWND hwnd) {
     WaitFor([&] { return GetForegroundWindow() == hwnd; }, 2000);
 }
 
+void TurnWheel(int delta) {
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = MOUSEEVENTF_WHEEL;
+    input.mi.mouseData = static_cast<DWORD>(delta);
+    SendInput(1, &input, sizeof input);
+}
+
 void PressKey(WORD virtualKey, bool withAlt) {
     std::vector<INPUT> inputs;
     auto key = [&](WORD vk, bool up) {

@@ -50,6 +50,8 @@ bool MoveCursorTo(POINT point);
 void DoubleClickAt(POINT point);
 // One click of the left or right button at a screen point.
 void ClickAt(POINT point, bool right = false);
+// Turns the mouse wheel where the pointer is: negative toward the user.
+void TurnWheel(int delta);
 // The middle of a column's heading, in screen coordinates.
 POINT ColumnHeadingCenter(HWND list, int column);
 

@@ -9,6 +9,7 @@
 
 #include <commctrl.h>
 
+#include <functional>
 #include <numeric>
 #include <ostream>
 
@@ -307,6 +308,25 @@ TEST_F(Manager, ACutCellShowsItsWholeTextInATipOverIt) {
     EXPECT_LE(std::abs(tipRect.top - cell.top), 4) << "the tip lies over its cell";
     gui::PaintNow(tip);
     gui::SaveScreenshot(nullptr, gui::ScreenshotFolder() + L"\\cut_cell_tip.png");
+
+    // A tip never stays over a cell that scrolling or a key moved away.
+    struct Away {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Away aways[] = {
+        {"End", [] { gui::PressKey(VK_END); }},
+        {"Page Down", [] { gui::PressKey(VK_NEXT); }},
+        {"the wheel", [] { gui::TurnWheel(-WHEEL_DELTA); }},
+    };
+    for (const Away& away : aways) {
+        SCOPED_TRACE(away.what);
+        gui::BringToFront(window);
+        moveTwiceOver(cell, 24);
+        ASSERT_TRUE(gui::WaitFor([&] { return visibleTip() != nullptr; }, 5000)) << "no tip to send away";
+        away.act();
+        EXPECT_TRUE(gui::WaitFor([&] { return visibleTip() == nullptr; }, 3000));
+    }
 
     // A text that fits shows no tip.
     ASSERT_TRUE(gui::ListCellRect(list, program.ProcessId(), 1, ColumnTips, LVIR_LABEL, cell));
