@@ -408,6 +408,16 @@ TEST(IconManager, EventSequences) {
          {"1 shown", "2 hidden", "3 hidden"}, {"hide 2", "hide 1", "show 1"}, {"1 shown", "2 hidden", "3 hidden"},
          {"held", "read", "saved"},
          {"1 hidden", "2 shown", "3 hidden"}, true},
+        {"a file held at start: an icon the user forgot meanwhile stays forgotten once it is read",
+         [](ManagerRun& run) {
+             run.Look();
+             EXPECT_EQ(run.Toggle(2), Start::Started);
+             run.Settle();
+             run.manager.Forget(run.IdOf(2));
+             run.held.Release();
+             run.Look();
+         },
+         {"1 shown"}, {"hide 2"}, {"1 shown"}, {"held", "read", "saved"}, {"1 shown", "2 hidden"}, true},
         {"an exit while the file is still held writes this run's records beside it",
          [](ManagerRun& run) {
              run.Look();

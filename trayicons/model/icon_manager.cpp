@@ -52,7 +52,10 @@ void IconManager::TakeLoad(const StateFileLoad& load, TrayIconStateTable& read, 
     const bool wasHeld = held_;
     held_ = load.outcome == StateFileLoad::Outcome::Held;
     if (held_ && wasHeld) return;   // still held: nothing new
-    if (!held_) table_.MergeReadRecords(read, toggling_.value_or(0));
+    if (!held_) {
+        table_.MergeReadRecords(read, toggling_.value_or(0), forgottenUnread_);
+        forgottenUnread_.clear();
+    }
     view_.Loaded(load);
     if (!held_) view_.RowsChanged();
     if (start && !looked_) {
@@ -232,6 +235,8 @@ void IconManager::FinishToggle(uint32_t recordId, bool hide, ToggleEnd end) {
 void IconManager::Forget(uint32_t recordId) {
     const size_t index = table_.IndexOfId(recordId);
     if (index >= table_.Count()) return;
+    // The file not read yet holds the record too: it must not bring it back.
+    if (held_ || startLoading_) forgottenUnread_.push_back(table_[index]);
     table_.Remove(index);
     view_.RowsChanged();
     SaveIfChanged();

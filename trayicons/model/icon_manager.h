@@ -165,6 +165,7 @@ private:
     bool saving_ = false;                // a save is on its way
     bool loading_ = false;               // a load is on its way
     bool startLoading_ = false;          // the start's load is on its way: looks wait a while for it
+    std::vector<TrayIconState> forgottenUnread_;   // forgotten before the state file was read
     bool looked_ = false;                // a look was asked of the shell
     std::optional<uint32_t> lookAfterLoad_;   // a look asked for meanwhile, with its startedAt
     bool held_ = false;                  // another program holds the state file, unread

@@ -3,6 +3,7 @@
 // looks, and what the user did in the meantime stays as the user left it.
 #include "trayicons/model/tray_icon_state.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace {
@@ -13,7 +14,8 @@ bool SameIcon(const TrayIconState& a, const TrayIconState& b) {
 
 }  // namespace
 
-void TrayIconStateTable::MergeReadRecords(TrayIconStateTable& read, uint32_t busyId) {
+void TrayIconStateTable::MergeReadRecords(TrayIconStateTable& read, uint32_t busyId,
+                                          const std::vector<TrayIconState>& forgotten) {
     const bool runHadRecords = !states.empty();
     keepBeforeSave_ = read.keepBeforeSave_;
     // The windows this run saw alive: a file's record naming one of them is
@@ -26,6 +28,9 @@ void TrayIconStateTable::MergeReadRecords(TrayIconStateTable& read, uint32_t bus
 
     for (size_t f = 0; f < read.Count(); ++f) {
         const TrayIconState& saved = read.states[f];
+        if (std::any_of(forgotten.begin(), forgotten.end(),
+                        [&](const TrayIconState& gone) { return SameIcon(gone, saved); }))
+            continue;
         size_t same = runCount;
         for (size_t i = 0; i < runCount && same == runCount; ++i)
             if (!matched[i] && SameIcon(states[i], saved)) same = i;

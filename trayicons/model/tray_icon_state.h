@@ -152,8 +152,11 @@ public:
     // `busyId`'s hide or show is on its way); a hidden record of the file
     // hides a shown record of the same program and icon whose window the
     // file's record names no longer; the others are added. `read` also hands
-    // over what must be kept before the next save.
-    void MergeReadRecords(TrayIconStateTable& read, uint32_t busyId);
+    // over what must be kept before the next save. A file's record of an
+    // icon in `forgotten` (forgotten by the user before the file was read)
+    // stays forgotten.
+    void MergeReadRecords(TrayIconStateTable& read, uint32_t busyId,
+                          const std::vector<TrayIconState>& forgotten = {});
 
 private:
     // Removes the records marked, in one pass that keeps the order of the
