@@ -169,7 +169,7 @@ TEST(Installer, InstallsForTheUserUpdatesOverTheRunningCopyAndUninstallsKeepingT
     for (const wchar_t* file : {L"TestQuillmere.exe", L"TestQuillmere.installed", L"README.txt", L"Uninstall.exe"})
         EXPECT_TRUE(Exists(folder + L"\\" + file)) << file;
     EXPECT_TRUE(Exists(shortcut));
-    EXPECT_EQ(FileVersion(program), L"" QUILLMERE_VERSION);
+    EXPECT_EQ(FileVersion(program), L"" QUILLMERE_FILE_VERSION);
 
     const struct {
         const wchar_t* name;
