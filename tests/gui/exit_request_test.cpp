@@ -1,24 +1,18 @@
 // The installer's request to close ("TestQuillmere.Exit", sent to the window
 // found by its mark): the program closes as its user's close does, saving its
 // file, but never waits for an answer; a box of its own that waits for the
-// user keeps it, and says so in the answer.
+// user keeps it, and says so in the answer (and so does a state file it
+// cannot write: read_only_folder_test.cpp).
 #include "manager_fixture.h"
 #include "saved_state.h"
+
+#include "exit_request.h"
 
 #include "app/single_instance.h"
 
 namespace {
 
 using namespace managertest;
-
-// What the program answers the request, as the installer sends it; 0 when unanswered.
-LRESULT AskToExit(HWND window) {
-    DWORD_PTR answer = 0;
-    if (!SendMessageTimeoutW(window, RegisterWindowMessageW(L"TestQuillmere.Exit"), 0, 0, SMTO_ABORTIFHUNG, 30000,
-                             &answer))
-        return 0;
-    return LRESULT(answer);
-}
 
 TEST_F(Manager, TheInstallersRequestClosesWithoutAQuestionUnlessABoxWaits) {
     traytest::DemoIcons owner;
