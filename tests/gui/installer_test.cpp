@@ -118,8 +118,9 @@ std::wstring FileVersion(const std::wstring& path) {
     if (size == 0 || !GetFileVersionInfoW(path.c_str(), 0, size, &data[0]) ||
         !VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&info), &length))
         return std::wstring();
-    return std::to_wstring(HIWORD(info->dwFileVersionMS)) + L"." + std::to_wstring(LOWORD(info->dwFileVersionMS)) +
-           L"." + std::to_wstring(HIWORD(info->dwFileVersionLS)) + L"." + std::to_wstring(LOWORD(info->dwFileVersionLS));
+    const auto number = [](unsigned value) { return std::to_wstring(value); };
+    return number(HIWORD(info->dwFileVersionMS)) + L"." + number(LOWORD(info->dwFileVersionMS)) + L"." +
+           number(HIWORD(info->dwFileVersionLS)) + L"." + number(LOWORD(info->dwFileVersionLS));
 }
 
 // Files of `folder` whose names begin with `prefix`.
@@ -195,7 +196,8 @@ TEST(Installer, InstallsForTheUserUpdatesOverTheRunningCopyAndUninstallsKeepingT
     StartedCopy first(program, work);
     ASSERT_TRUE(gui::WaitFor([&] { return MarkedWindow(first.process.dwProcessId) != nullptr; }, 20000));
     const std::wstring stateFile = stateFolder + L"\\Quillmere.xml";
-    EXPECT_TRUE(gui::WaitFor([&] { return traytest::ReadWholeFile(stateFile).find(GoneProgram) != std::string::npos; }, 10000));
+    auto keepsGoneRecord = [&] { return traytest::ReadWholeFile(stateFile).find(GoneProgram) != std::string::npos; };
+    EXPECT_TRUE(gui::WaitFor(keepsGoneRecord, 10000));
     EXPECT_TRUE(gui::WaitFor([&] { return !Exists(work + L"\\Quillmere.xml"); }, 5000));
     EXPECT_EQ(CountFiles(work, L"Quillmere.xml.merged-"), 1);
 
@@ -203,7 +205,7 @@ TEST(Installer, InstallsForTheUserUpdatesOverTheRunningCopyAndUninstallsKeepingT
     ASSERT_EQ(RunToEnd(L"\"" + SetupPath + L"\" /S /D=" + folder), 0);
     EXPECT_TRUE(first.Ended(0)) << "closed before its program was replaced";
     EXPECT_TRUE(Exists(program));
-    EXPECT_NE(traytest::ReadWholeFile(stateFile).find(GoneProgram), std::string::npos) << "the state outlives the update";
+    EXPECT_TRUE(keepsGoneRecord()) << "the state outlives the update";
     EXPECT_FALSE(RegistryValue(RunKey, L"TestQuillmere").empty()) << "an update keeps the start at log-on";
 
     // The uninstaller returns at once and finishes from a copy of itself.
@@ -212,7 +214,7 @@ TEST(Installer, InstallsForTheUserUpdatesOverTheRunningCopyAndUninstallsKeepingT
     EXPECT_FALSE(Exists(shortcut));
     EXPECT_EQ(RegistryValue(UninstallKey, L"DisplayName"), L"");
     EXPECT_EQ(RegistryValue(RunKey, L"TestQuillmere"), L"");
-    EXPECT_NE(traytest::ReadWholeFile(stateFile).find(GoneProgram), std::string::npos) << "the user's state folder stays";
+    EXPECT_TRUE(keepsGoneRecord()) << "the user's state folder stays";
     RemoveStateFolder(stateFolder);
 }
 
