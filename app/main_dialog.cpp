@@ -54,7 +54,8 @@ CTestQuillmereDlg::CTestQuillmereDlg(const StartSettings& settings)
       table(manager_.Table()),
       iconList_(table),
       taskbarCreatedMessage_(RegisterWindowMessageA("TaskbarCreated")),
-      showWindowMessage_(ShowMainWindowMessage()) {}
+      showWindowMessage_(ShowMainWindowMessage()),
+      exitMessage_(ExitMessage()) {}
 
 CTestQuillmereDlg::~CTestQuillmereDlg() {
     if (scaledFont_) DeleteObject(scaledFont_);
@@ -117,7 +118,7 @@ BOOL CTestQuillmereDlg::OnInitDialog() {
     ui::CenterIn(GetSafeHwnd(), ui::StartWorkArea(GetSafeHwnd()));
 
     // Read on the manager's file worker; the line follows when it is (Loaded).
-    manager_.Load(settings_.stateFile);
+    manager_.Load(settings_.stateFile, settings_.earlierStateFile);
     // The first refresh also adds the own icon; the rows follow when the
     // shell has answered.
     RefreshNow();
@@ -203,6 +204,11 @@ bool CTestQuillmereDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
             if (message == showWindowMessage_ && message != 0) {
                 BringToFront();
                 result = ShownMainWindowAnswer;
+                return true;
+            }
+            if (message == exitMessage_ && message != 0) {
+                // A box of ours is open (a question, About): its user decides.
+                result = IsWindowEnabled(GetSafeHwnd()) ? Close(false) : ExitRefusedBusyAnswer;
                 return true;
             }
             return false;
@@ -331,13 +337,16 @@ void CTestQuillmereDlg::ToggleFailed(bool hide, bool notAnswering) {
 
 void CTestQuillmereDlg::MoveRefused() { ui::AppMessageBox("无法移动这个图标：系统没有接受。", MB_OK | MB_ICONWARNING); }
 
-void CTestQuillmereDlg::OnClose() {
+void CTestQuillmereDlg::OnClose() { Close(true); }
+
+LRESULT CTestQuillmereDlg::Close(bool askUser) {
     // Waits for a hide or show on its way, so that both questions and the
     // save see what the shell did.
     const std::string question = manager_.ExitQuestion();
-    if (!question.empty() && MessageBoxA(GetSafeHwnd(), question.c_str(), "提示",
-                                         MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
-        return;
+    // Unasked, the answer is to go: the hidden records are saved below.
+    if (askUser && !question.empty() &&
+        MessageBoxA(GetSafeHwnd(), question.c_str(), "提示", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        return ExitRefusedBusyAnswer;
     // The user has said to go: the window leaves the screen now, and the rest
     // of the exit happens behind it: the save (written through to the disk,
     // which can take seconds), the own icon's removal and the shell worker's
@@ -349,14 +358,19 @@ void CTestQuillmereDlg::OnClose() {
     const int away = -2 * (GetSystemMetrics(SM_CXVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN));
     SetWindowPos(GetSafeHwnd(), nullptr, away, away, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     const StateFileSave save = manager_.SaveNow();
-    if (!save || !save.writtenBeside.empty()) {
+    if (!askUser && !save) {
+        // Going would lose what the file lacks; the line above the list says why.
+        SetWindowPos(GetSafeHwnd(), nullptr, placed.left, placed.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return ExitRefusedUnsavedAnswer;
+    }
+    if (askUser && (!save || !save.writtenBeside.empty())) {
         // What is left to say brings the window back: a failed save's
         // question (it stays if the user stays), or where the records went
         // while the state file was held.
         SetWindowPos(GetSafeHwnd(), nullptr, placed.left, placed.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         if (!save && MessageBoxA(GetSafeHwnd(), FailedSaveExitQuestion(table.StateFilePath()).c_str(), "提示",
                                  MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
-            return;
+            return ExitRefusedBusyAnswer;
         if (!save.writtenBeside.empty())
             MessageBoxA(GetSafeHwnd(), SaveNotice(save, table.StateFilePath()).c_str(), "提示",
                         MB_OK | MB_ICONINFORMATION);
@@ -367,6 +381,8 @@ void CTestQuillmereDlg::OnClose() {
     if (manager_.ShellNotAnswering()) ownIcon_->LeaveToShell();
     ownIcon_.reset();
     OnCancel();
+    if (!save.writtenBeside.empty()) return ExitingWrittenBesideAnswer;
+    return question.empty() ? ExitingAnswer : ExitingIconsHiddenAnswer;
 }
 
 void CTestQuillmereDlg::OnEndSession(bool ending) {

@@ -36,6 +36,9 @@ private:
     void OnSize();
     void OnTimer();
     void OnClose();
+    // Closes; with `askUser` false nothing waits for the user (another
+    // program asked): the answer for it, ExitingAnswer and the like.
+    LRESULT Close(bool askUser);
     void OnEndSession(bool ending);
     void OnGetMinMaxInfo(MINMAXINFO* info) const;
     // The window now shows at `dpi`, in `suggested` (screen coordinates).
@@ -91,6 +94,7 @@ private:
     NoticeLine noticeLine_;
     UINT taskbarCreatedMessage_;
     UINT showWindowMessage_;   // a second start asks the window to come forward
+    UINT exitMessage_;         // the installer asks the program to close
     UINT dpi_ = 96;
     HFONT scaledFont_ = nullptr;   // the dialog's font made anew for a DPI change
 };

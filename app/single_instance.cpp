@@ -54,3 +54,5 @@ void MarkMainWindow(HWND hwnd) { SetPropA(hwnd, MainWindowProperty, reinterpret_
 void UnmarkMainWindow(HWND hwnd) { RemovePropA(hwnd, MainWindowProperty); }
 
 UINT ShowMainWindowMessage() { return RegisterWindowMessageA("TestQuillmere.ShowMainWindow"); }
+
+UINT ExitMessage() { return RegisterWindowMessageA("TestQuillmere.Exit"); }

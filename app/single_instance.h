@@ -33,3 +33,16 @@ void MarkMainWindow(HWND hwnd);
 void UnmarkMainWindow(HWND hwnd);
 // What a second start sends the marked window.
 UINT ShowMainWindowMessage();
+
+// What the installer sends the marked window before it replaces the program:
+// the copy closes as the user's close does, saving its files, but never waits
+// for the user. An icon still hidden does not hold it (its record is saved,
+// and the next start lists it); a state file it could not write does (going
+// would lose what the file lacks), and so does a box of its own that is open.
+// The answers tell the installer what to say.
+UINT ExitMessage();
+constexpr LRESULT ExitingAnswer = 0x51455830;                // closing, its files saved
+constexpr LRESULT ExitingIconsHiddenAnswer = 0x51455831;     // closing; icons it hid stay hidden
+constexpr LRESULT ExitingWrittenBesideAnswer = 0x51455832;   // closing; its records went beside a held state file
+constexpr LRESULT ExitRefusedUnsavedAnswer = 0x51455833;     // staying: its state file could not be written
+constexpr LRESULT ExitRefusedBusyAnswer = 0x51455834;        // staying: a box of its own waits for the user

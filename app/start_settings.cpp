@@ -1,5 +1,6 @@
 #include "app/start_settings.h"
 
+#include "app/installed_copy.h"
 #include "startup/command_line.h"
 #include "trayicons/model/tray_icon_state.h"
 
@@ -97,9 +98,14 @@ bool ReadStartSettings(StartSettings& settings, std::string& problem) {
             return false;
     }
     const bool folderGiven = !parsed.options.stateFolder.empty();
+    const bool installed = !folderGiven && IsInstalledCopy(executable);
+    const std::wstring working = FullPath(L".");
+    const std::wstring folder = folderGiven ? FullPath(Wide(parsed.options.stateFolder, CP_UTF8))
+                                : installed ? PerUserStateFolder()
+                                            : working;
     const std::string named = folderGiven ? "命令行参数 /statedir 给出的文件夹 " + ForMessage(parsed.options.stateFolder)
+                              : installed ? Narrow(folder.empty() ? L"%APPDATA%\\TestQuillmere" : folder, CP_ACP)
                                           : std::string("工作目录");
-    const std::wstring folder = FullPath(folderGiven ? Wide(parsed.options.stateFolder, CP_UTF8) : L".");
     const DWORD attributes = folder.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(folder.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         problem = Problem(named + " 不存在，或者不是文件夹。");
@@ -113,5 +119,10 @@ bool ReadStartSettings(StartSettings& settings, std::string& problem) {
     settings.tray = parsed.options.tray;
     settings.stateFile = settings.stateFolder + (folder.back() == L'\\' ? "" : "\\") + StateFileName;
     settings.executable = AnsiPath(executable);
+    if (installed && !working.empty() && !SameFolder(working, folder)) {
+        const std::string workingAnsi = AnsiPath(working);
+        if (!workingAnsi.empty())
+            settings.earlierStateFile = workingAnsi + (working.back() == L'\\' ? "" : "\\") + StateFileName;
+    }
     return true;
 }

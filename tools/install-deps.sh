@@ -11,6 +11,7 @@ packages=(
     wine64 fonts-wine                                      # running the Windows programs
     xvfb x11-utils imagemagick xdotool fonts-wqy-microhei  # a display, screenshots, Chinese text
     locales                                                # zh_CN.UTF-8 and en_US.UTF-8
+    nsis                                                   # the per-user installer (makensis)
 )
 # zh_CN.UTF-8 gives the programs code page 936; without it generated Wine also
 # garbles non-ASCII file names and cannot start a program from such a folder.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything three ways (native, Windows x86_64, Windows i686) and runs
-# every test: the core natively and under Wine, each under the ANSI code pages
-# 936 and 1252, then the GUI tests under Wine on a private X display; the
-# fuzz targets replay their seed corpora and saved findings and explore for a
+# Builds everything three ways (native, Windows x86_64, Windows i686), makes
+# the packages (tools/package.sh) and runs every test: the core natively and
+# under Wine, each under the ANSI code pages 936 and 1252, then the GUI tests
+# under Wine on a private X display (the installer's among them); the fuzz
+# targets replay their seed corpora and saved findings and explore for a
 # fixed number of executions each (about 30 s in all).
 # Exits non-zero when anything fails.
 set -euo pipefail
@@ -11,18 +12,18 @@ build=${QUILLMERE_BUILD_DIR:-$root/build}
 
 "$root/tools/install-deps.sh"
 
-configure() {
-    local dir=$1
-    shift
-    cmake -G Ninja -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DQUILLMERE_WARNINGS_AS_ERRORS=ON "$@" >/dev/null
-}
-configure "$build/native"
-configure "$build/win64" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake"
-configure "$build/win32" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"
+source "$root/tools/build-dirs.sh"
+for dir in native win64 win32; do
+    configure_build "$dir"
+done
 for dir in native win64 win32; do
     echo "== building $dir"
     ninja -C "$build/$dir" --quiet
 done
+
+# The Windows tests below install and uninstall the installer (gui_installer).
+echo "== packages"
+"$root/tools/package.sh"
 
 source "$root/tools/wine-session.sh"
 trap wine_session_stop EXIT

@@ -204,11 +204,12 @@ struct Sequence {
 
 class ManagerRun {
 public:
-    ManagerRun(const TempDir& dir, const std::string& stateFile, bool held = false)
+    ManagerRun(const TempDir& dir, const std::string& stateFile, bool held = false,
+               const std::string& earlierFile = std::string())
         : area(std::make_shared<FakeArea>()),
           held(held ? dir.File(stateFile) : std::string()),
           manager(area, view, [] {}, ShortPatience()) {
-        manager.Load(dir.File(stateFile));
+        manager.Load(dir.File(stateFile), earlierFile.empty() ? std::string() : dir.File(earlierFile));
     }
     void Settle() { ASSERT_TRUE(manager.Settle(5s)); }
     // Refreshes and lets the look and its calls finish.
@@ -444,6 +445,63 @@ TEST(IconManager, EventSequences) {
         EXPECT_EQ(run.area->Calls(), sequence.calls);
         EXPECT_EQ(SavedRows(dir.File("state.xml")), sequence.saved);
         EXPECT_EQ(run.view.events, sequence.events);
+    }
+}
+
+// An installed copy keeps its state file in a folder of the user's and
+// merges, once, the one a copy started in another folder left there: for the
+// same icon the state file's record wins, the earlier file's others join
+// (hidden ones hide their icons), and once a save holds them the earlier file
+// is renamed aside, never lost and never merged again.
+TEST(IconManager, AnEarlierStateFileJoinsOnceAndIsKeptAside) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> state;     // the state file at start ("" for none)
+        std::vector<std::string> earlier;   // the earlier file in the folder "work"
+        bool stateHeld;                     // another program holds the state file at the first look
+        bool earlierHeld;                   // ... or the earlier file, all the run
+        std::vector<std::string> rows;      // the table after the looks, and the state file saved
+        std::vector<std::string> calls;
+        bool mergedAside;                   // the earlier file was renamed to Quillmere.xml.merged-*
+    };
+    const std::vector<Case> cases = {
+        {"the state file's record wins; the earlier file's other hidden one hides", {"1 shown"},
+         {"1 hidden", "2 hidden"}, false, false, {"1 shown", "2 hidden"}, {"hide 2"}, true},
+        {"no state file yet: the earlier file's records are the start", {}, {"2 hidden"}, false, false,
+         {"2 hidden", "1 shown"}, {"hide 2"}, true},
+        {"a held state file: the earlier file joins when it is read", {"1 shown"}, {"2 hidden"}, true, false,
+         {"1 shown", "2 hidden"}, {"hide 2"}, true},
+        {"a held earlier file is left as it is for the next start", {"1 shown"}, {"2 hidden"}, false, true,
+         {"1 shown", "2 shown"}, {}, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        TempDir dir;
+        std::filesystem::create_directory(dir.File("work"));
+        if (!test.state.empty()) WriteEarlierRun(dir, "state.xml", test.state);
+        WriteEarlierRun(dir, "work/Quillmere.xml", test.earlier);
+        HeldFile earlierHold(test.earlierHeld ? dir.File("work/Quillmere.xml") : std::string());
+        ManagerRun run(dir, "state.xml", test.stateHeld, "work/Quillmere.xml");
+        run.area->AddIcon(1);
+        run.area->AddIcon(2);
+        run.Look();
+        run.held.Release();
+        run.Look();
+        run.Look();
+        EXPECT_EQ(Rows(run.manager.Table()), test.rows);
+        EXPECT_EQ(run.area->Calls(), test.calls);
+        EXPECT_EQ(SavedRows(dir.File("state.xml")), test.rows);
+
+        std::vector<std::string> merged;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.File("work")))
+            if (entry.path().filename().string().rfind("Quillmere.xml.merged-", 0) == 0)
+                merged.push_back(entry.path().string());
+        EXPECT_EQ(std::filesystem::exists(dir.File("work/Quillmere.xml")), !test.mergedAside);
+        ASSERT_EQ(merged.size(), test.mergedAside ? 1u : 0u);
+        earlierHold.Release();
+        if (test.mergedAside) {
+            EXPECT_EQ(SavedRows(merged[0]), test.earlier) << "kept whole";
+        }
     }
 }
 

@@ -174,8 +174,8 @@ TEST_F(Manager, AboutBoxOpensFromTheSystemMenu) {
     for (HWND child = GetWindow(about, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
         texts.push_back(gui::WindowText(child));
     auto shows = [&](const std::wstring& text) { return std::find(texts.begin(), texts.end(), text) != texts.end(); };
-    EXPECT_TRUE(shows(L"TestQuillmere，1.0 版"));
-    EXPECT_TRUE(shows(L"文件版本 1.0.0.1")) << "the version of the executable";
+    EXPECT_TRUE(shows(L"TestQuillmere，" QUILLMERE_RELEASE L" 版")) << "the version of project()";
+    EXPECT_TRUE(shows(L"文件版本 " QUILLMERE_FILE_VERSION)) << "the version of the executable";
     EXPECT_TRUE(shows(L"列出任务栏通知区域中其他程序的图标，可以把其中任何一个隐藏起来，或者重新显示。"));
     // Centred over the main window.
     RECT box, main;

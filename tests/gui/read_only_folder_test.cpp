@@ -1,9 +1,12 @@
 // The program when its state folder refuses writes for a while, as a full or
 // write-protected drive does: a change it could not save is saved once the
 // folder takes writes again, with nothing else changing, and a hard kill then
-// loses nothing. Run through read_only_folder.sh, which gives the folder.
+// loses nothing; asked to close by the installer meanwhile, it stays. Run through read_only_folder.sh, which gives the folder.
+#include "exit_request.h"
 #include "manager_fixture.h"
 #include "saved_state.h"
+
+#include "app/single_instance.h"
 
 #include <cstdlib>
 
@@ -26,6 +29,12 @@ TEST_F(Manager, ASaveTheFolderRefusedIsMadeOnceItTakesWritesWithNoNewChange) {
     HWND notice = GetDlgItem(window, IDC_AREA_NOTICE);
     ASSERT_TRUE(gui::WaitFor([&] { return IsWindowVisible(notice) != FALSE; }, 5000)) << "the failed save is said";
     EXPECT_EQ(GetFileAttributesW(stateFile.c_str()), INVALID_FILE_ATTRIBUTES) << "nothing could be written";
+    // Asked to close by the installer, it stays rather than lose the hide,
+    // without a question.
+    EXPECT_EQ(AskToExit(window), ExitRefusedUnsavedAnswer);
+    EXPECT_EQ(gui::WaitForWindow(program.ProcessId(), L"#32770", L"提示", 500), nullptr);
+    EXPECT_TRUE(program.Running());
+    EXPECT_TRUE(IsWindowVisible(window));
 
     // The folder takes writes again; the user does nothing more.
     const std::wstring writable = traytest::WindowsPathOf((std::string(readOnly) + ".writable").c_str());

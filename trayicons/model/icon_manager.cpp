@@ -29,8 +29,9 @@ IconManager::IconManager(std::shared_ptr<NotificationArea> area, IconManagerView
                          ShellPatience patience)
     : area_(std::move(area)), view_(view), patience_(patience), files_(wake), worker_(std::move(wake)) {}
 
-void IconManager::Load(const std::string& path) {
+void IconManager::Load(const std::string& path, const std::string& earlierPath) {
     table_.SetStateFilePath(path);
+    earlierFile_ = earlierPath;
     startLoading_ = true;
     PostLoad(LockedFileWait(), true);
 }
@@ -42,16 +43,35 @@ void IconManager::PostLoad(const LockedFileWait& wait, bool start) {
     auto read = std::make_shared<TrayIconStateTable>();
     read->SetStateFilePath(table_.StateFilePath());
     auto load = std::make_shared<StateFileLoad>();
-    files_.Post([read, load, wait](BackgroundWorker::Clock::duration) { *load = read->LoadStateFile(wait); },
-                [this, read, load, start] { TakeLoad(*load, *read, start); });
+    auto earlier = std::make_shared<TrayIconStateTable>();
+    earlier->SetStateFilePath(earlierMerged_ ? std::string() : earlierFile_);
+    auto earlierLoad = std::make_shared<StateFileLoad>();
+    files_.Post(
+        [read, load, earlier, earlierLoad, wait](BackgroundWorker::Clock::duration) {
+            *load = read->LoadStateFile(wait);
+            // Only with the state file: its records decide which of the earlier ones join.
+            if (load->outcome != StateFileLoad::Outcome::Held && !earlier->StateFilePath().empty())
+                *earlierLoad = earlier->LoadStateFile(wait);
+        },
+        [this, read, load, start, earlier, earlierLoad] { TakeLoad(*load, *read, start, *earlierLoad, *earlier); });
 }
 
-void IconManager::TakeLoad(const StateFileLoad& load, TrayIconStateTable& read, bool start) {
+void IconManager::TakeLoad(const StateFileLoad& load, TrayIconStateTable& read, bool start,
+                           const StateFileLoad& earlierLoad, const TrayIconStateTable& earlier) {
     loading_ = false;
     if (start) startLoading_ = false;
     const bool wasHeld = held_;
     held_ = load.outcome == StateFileLoad::Outcome::Held;
     if (held_ && wasHeld) return;   // still held: nothing new
+    if (!held_ && !earlier.StateFilePath().empty()) {
+        if (earlierLoad.outcome == StateFileLoad::Outcome::Read) {
+            read.AddEarlierRecords(earlier);
+            earlierMerged_ = true;
+            earlierUnsaved_ = true;
+        } else {
+            earlierFile_.clear();   // none, kept aside as unreadable, or held: not in this run
+        }
+    }
     if (!held_) {
         table_.MergeReadRecords(read, toggling_.value_or(0), forgottenUnread_);
         forgottenUnread_.clear();
@@ -90,16 +110,26 @@ void IconManager::PostSave(std::function<void(const StateFileSave&)> after) {
     saving_ = true;
     saveOwed_ = false;
     saveQueued_ = false;
+    earlierUnsaved_ = false;
     // Never read, so never written over: a load still on its way counts as held.
     const bool beside = held_ || loading_;
     const StateFileKeeping keeping = table_.KeepingBeforeSave();
     auto save = std::make_shared<StateFileSave>();
+    // The earlier file goes once the state file holds its records.
+    const std::string retire = earlierMerged_ && !beside ? earlierFile_ : std::string();
+    auto retired = std::make_shared<bool>(false);
     files_.Post(
-        [save, beside, keeping, path = table_.StateFilePath(), text = FormatStateFile(table_)](
+        [save, beside, keeping, path = table_.StateFilePath(), text = FormatStateFile(table_), retire, retired](
             BackgroundWorker::Clock::duration) {
             *save = beside ? WriteStateFileBeside(path, text) : WriteStateFile(path, text, keeping);
+            if (save->written && !retire.empty()) *retired = RetireEarlierStateFile(retire);
         },
-        [this, save, beside, keeping, after] {
+        [this, save, beside, keeping, after, retired] {
+            // Not renamed (held): the next save tries again.
+            if (*retired) {
+                earlierMerged_ = false;
+                earlierFile_.clear();
+            }
             if (!beside && keeping != StateFileKeeping::Nothing && (save->written || !save->keptAside.empty()))
                 table_.KeptBeforeSave();
             TakeSave(*save);
@@ -120,7 +150,7 @@ void IconManager::SaveIfChanged() {
     // A file another program holds is read before anything is written over
     // it; the change waits until then.
     if (held_ || startLoading_) return;
-    if (table_.TakeUnsavedChange() || saveOwed_) PostSave();
+    if (table_.TakeUnsavedChange() || saveOwed_ || earlierUnsaved_) PostSave();
 }
 
 // ---- Looks ----------------------------------------------------------------------

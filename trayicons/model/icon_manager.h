@@ -89,7 +89,14 @@ public:
     // (Loaded). A file another program holds is tried again at each look
     // until it is read; its records then join the table as a start-up load's
     // would (MergeReadRecords), and nothing is saved over it before.
-    void Load(const std::string& path);
+    //
+    // `earlierPath`, when given, is a state file an earlier copy kept in
+    // another folder: read with the state file (once that is free), its
+    // records that the state file lacks join too (AddEarlierRecords), and
+    // after the next save that writes them it is renamed aside
+    // (RetireEarlierStateFile), never to be merged again. One that is held,
+    // missing or unreadable is left for the next start.
+    void Load(const std::string& path, const std::string& earlierPath = std::string());
     // The state file was held by another program and is not read yet.
     bool StateFileHeld() const { return held_; }
     // Saves now and waits for the write (the exit must know what it wrote).
@@ -145,7 +152,8 @@ private:
     void SaveIfChanged();
     // `start`: the start's load, which the looks wait for.
     void PostLoad(const LockedFileWait& wait, bool start);
-    void TakeLoad(const StateFileLoad& load, TrayIconStateTable& read, bool start);
+    void TakeLoad(const StateFileLoad& load, TrayIconStateTable& read, bool start, const StateFileLoad& earlierLoad,
+                  const TrayIconStateTable& earlier);
     // Formats the table now and writes it on the file worker; `after` runs
     // with the result, on the window's thread.
     void PostSave(std::function<void(const StateFileSave&)> after = nullptr);
@@ -169,6 +177,9 @@ private:
     bool looked_ = false;                // a look was asked of the shell
     std::optional<uint32_t> lookAfterLoad_;   // a look asked for meanwhile, with its startedAt
     bool held_ = false;                  // another program holds the state file, unread
+    std::string earlierFile_;            // an earlier state file to merge, until it is retired
+    bool earlierMerged_ = false;         // its records joined: a save that writes them retires it
+    bool earlierUnsaved_ = false;        // they joined after the last save was made
     // Last: their threads go before what their jobs use.
     BackgroundWorker files_;                  // reads and writes the state file
     BackgroundWorker worker_;                 // talks to the shell

@@ -57,3 +57,12 @@ void TrayIconStateTable::MergeReadRecords(TrayIconStateTable& read, uint32_t bus
     // the file lacks what this run added.
     unsavedChange_ = runHadRecords;
 }
+
+void TrayIconStateTable::AddEarlierRecords(const TrayIconStateTable& earlier) {
+    const size_t ownCount = states.size();
+    for (size_t e = 0; e < earlier.Count(); ++e) {
+        bool held = false;
+        for (size_t i = 0; i < ownCount && !held; ++i) held = SameIcon(states[i], earlier.states[e]);
+        if (!held) Append(earlier.states[e], earlier.runStates_[e]);
+    }
+}

@@ -157,6 +157,11 @@ public:
     // stays forgotten.
     void MergeReadRecords(TrayIconStateTable& read, uint32_t busyId,
                           const std::vector<TrayIconState>& forgotten = {});
+    // Adds the records of an earlier state file (one a copy kept in another
+    // folder) that this table, read from the state file, does not hold: for
+    // the same icon this table's record wins, and the others come as they
+    // were, hidden ones hidden.
+    void AddEarlierRecords(const TrayIconStateTable& earlier);
 
 private:
     // Removes the records marked, in one pass that keeps the order of the
@@ -200,3 +205,7 @@ StateFileSave WriteStateFile(const std::string& path, const std::string& text, S
 // ("<path>.this-run-YYYYMMDD-HHMMSS"), which another program holds and which
 // was never read: it is not written over.
 StateFileSave WriteStateFileBeside(const std::string& path, const std::string& text);
+// Renames an earlier state file whose records a save now holds to
+// "<path>.merged-YYYYMMDD-HHMMSS", so that it is not merged again and nothing
+// of it is lost; true when done or when it is gone.
+bool RetireEarlierStateFile(const std::string& path);

@@ -2,6 +2,7 @@
 
 #include "platform/file_error.h"
 #include "platform/file_moves.h"
+#include "trayicons/model/tray_icon_state.h"
 
 filesys::KeptFile KeepStateFile(const std::string& path, StateFileKeeping how) {
     if (how == StateFileKeeping::Nothing) return {};
@@ -16,4 +17,10 @@ filesys::KeptFile KeepStateFile(const std::string& path, StateFileKeeping how) {
     // save may replace it before it is kept.
     if (kept.error == filesys::ErrorFileNotFound) kept.error = 0;
     return kept;
+}
+
+bool RetireEarlierStateFile(const std::string& path) {
+    if (filesys::IsFolder(path.c_str())) return true;
+    const filesys::KeptFile kept = filesys::KeepAside(path, "merged", filesys::KeepBy::Moving);
+    return !kept.path.empty() || kept.error == filesys::ErrorFileNotFound;
 }
