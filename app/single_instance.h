@@ -33,3 +33,7 @@ void MarkMainWindow(HWND hwnd);
 void UnmarkMainWindow(HWND hwnd);
 // What a second start sends the marked window.
 UINT ShowMainWindowMessage();
+// The running copy's marked window, or null.
+HWND FindMainWindow();
+// True when a copy holds the session, started or still starting.
+bool RunningCopyClaimsSession();

@@ -3,6 +3,8 @@
 // the run uses, whatever the working directory is later.
 #pragma once
 
+#include "startup/command_line.h"
+
 #include <string>
 
 struct StartSettings {
@@ -10,6 +12,9 @@ struct StartSettings {
     std::string executable;     // this program's full path (ANSI; empty when it has no ANSI name)
     std::string stateFolder;    // absolute: /statedir's folder, else the working directory
     std::string stateFile;      // absolute: the state file in stateFolder
+    bool folderGiven = false;   // /statedir was given
+    ScriptCommand command = ScriptCommand::None;   // /list, /hide, /show, /?: asked instead of a window
+    std::string program;        // /hide, /show: the program as given (UTF-8)
 };
 
 // Reads this process's command line. False, with the message for the user in
