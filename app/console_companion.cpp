@@ -1,7 +1,7 @@
 // TestQuillmere.com: the console companion of TestQuillmere.exe. A console
 // does not wait for a window program nor show its output; typed as
-// `TestQuillmere /list` the console prefers this .com, which runs the .exe
-// beside it with the console's standard handles, waits for it and ends with
+// `TestQuillmere /list` the console prefers this .com, which runs the .exe of
+// its own name beside it with the console's standard handles, waits for it and ends with
 // its exit code. A start without a command (the window, /tray) is passed on
 // without waiting: the window's life is not the console's business.
 #include "startup/command_line.h"
@@ -70,8 +70,9 @@ int main() {
     const std::wstring self = OwnPath();
     const std::string commandLine = Utf8(GetCommandLineW());
     const std::string arguments = commandLine.substr(FindProgramName(commandLine, Utf8(self), SamePath).argumentsAt);
-    const size_t slash = self.find_last_of(L"\\/");
-    const std::wstring exe = self.substr(0, slash == std::wstring::npos ? 0 : slash + 1) + L"TestQuillmere.exe";
+    // The .exe of the same name beside it (TestQuillmere.com runs TestQuillmere.exe).
+    const size_t dot = self.find_last_of(L'.');
+    const std::wstring exe = self.substr(0, dot == std::wstring::npos ? self.size() : dot) + L".exe";
     std::wstring childLine = L"\"" + exe + L"\"" + (arguments.empty() ? L"" : L" ") + Wide(arguments);
 
     // A command, or a command line the program refuses, answers here.
@@ -94,7 +95,12 @@ int main() {
         if (handle) CloseHandle(handle);
     }
     if (!started) {
-        SayProblem(L"TestQuillmere.exe: #" + std::to_wstring(error) + L"\r\n");
+        // The system's own words for why, in its language.
+        wchar_t* reason = nullptr;
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error, 0, reinterpret_cast<wchar_t*>(&reason), 0, nullptr);
+        SayProblem(exe + L": " + (reason ? std::wstring(reason) : L"#" + std::to_wstring(error) + L"\r\n"));
+        if (reason) LocalFree(reason);
         return 3;
     }
     CloseHandle(info.hThread);
