@@ -303,7 +303,10 @@ void CTestQuillmereDlg::LookTaken(const RefreshOutcome& outcome, bool tooltipsCu
     iconList_.RebuildList();
 }
 
-void CTestQuillmereDlg::ShellNotAnswering() { ShowAreaState(NotificationAreaState::NotAnswering); }
+void CTestQuillmereDlg::ShellNotAnswering() {
+    ShowAreaState(NotificationAreaState::NotAnswering);
+    if (scripts_) scripts_->ShellNotAnswering();
+}
 
 void CTestQuillmereDlg::AreaRecreated() {
     // A new notification area knows nothing of our icon; without it a window

@@ -50,6 +50,9 @@ bool ScriptRequests::Take(HWND sender, const COPYDATASTRUCT& data) {
     requests_.push_back(std::move(request));
     // A program started just before the script is listed by the look after.
     manager_.Refresh();
+    // No look ends while the shell hangs: answered now. The asker takes the
+    // answer while it waits for this message to return.
+    if (manager_.ShellNotAnswering()) ShellNotAnswering();
     return true;
 }
 

@@ -24,6 +24,10 @@ public:
     bool Take(HWND sender, const COPYDATASTRUCT& data);
     // A look ran to its end: the rows are as fresh as a request needs.
     void LookFinished();
+    // The shell has stopped answering: no look will come soon, so the
+    // requests are answered from the rows as they are (a hide or show is
+    // then refused as not answered).
+    void ShellNotAnswering() { LookFinished(); }
     // A hide or show ended (the manager's view hears it).
     void ToggleEnded(bool accepted, bool notAnswering);
     // A hide or show of a request is on its way: its failure is said to the

@@ -146,6 +146,21 @@ TEST_F(Manager, ScriptsListHideAndShowThroughTheRunningCopy) {
     EXPECT_NE(run.out.find("/hide"), std::string::npos) << run.out;
     EXPECT_EQ(traytest::HostButtonCount(), 3) << "none of them touched an icon";
 
+    // A shell that refuses, or hangs: 3, said to the script; the running
+    // copy shows no box for it and changes nothing.
+    ASSERT_TRUE(traytest::HostSetRefuse(true));
+    run = RunCommand(ProgramPath, {L"/hide", L"owner.exe"}, folder);
+    EXPECT_EQ(run.code, 3u);
+    EXPECT_NE(traytest::AsciiLower(run.error).find(ownerPath), std::string::npos) << run.error;
+    ASSERT_TRUE(traytest::HostSetRefuse(false));
+    EXPECT_EQ(gui::WaitForWindow(program.ProcessId(), L"#32770", L"TestQuillmere", 500), nullptr);
+    ASSERT_TRUE(traytest::HostFreeze(6000));
+    run = RunCommand(CompanionPath, {L"/hide", L"owner.exe"}, folder);
+    EXPECT_EQ(run.code, 3u) << run.error;
+    EXPECT_TRUE(gui::WaitFor([] { return traytest::HostButtonCount() == 3; }, 10000)) << "all shown still";
+    run = RunCommand(CompanionPath, {L"/list"}, folder);
+    EXPECT_EQ(Count(run.out, "shown\t"), 2u) << run.out;
+
     // No running copy: the command starts one in the notification area,
     // which hides the icons and saves them hidden.
     program.Kill();
