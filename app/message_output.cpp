@@ -50,15 +50,17 @@ void Box(const std::wstring& text, UINT icon) {
 }  // namespace
 
 MessageOutput::MessageOutput() {
-    HANDLE out = Usable(STD_OUTPUT_HANDLE);
-    HANDLE error = Usable(STD_ERROR_HANDLE);
-    // The console of whoever started us (TestQuillmere.com, a console
-    // program): its handles are of use only once this process shares it.
-    if ((out && GetFileType(out) == FILE_TYPE_CHAR && !IsConsole(out)) ||
-        (error && GetFileType(error) == FILE_TYPE_CHAR && !IsConsole(error)))
-        AttachConsole(ATTACH_PARENT_PROCESS);
-    out_ = out;
-    error_ = error;
+    out_ = Usable(STD_OUTPUT_HANDLE);
+    error_ = Usable(STD_ERROR_HANDLE);
+    // A character device that is no console of ours: the console of whoever
+    // started us (TestQuillmere.com, a console program), which a window
+    // program is not attached to, or the NUL device. Attached to the
+    // parent's console, a console handle answers as one; when neither does,
+    // it was the NUL device, written to as any file, and we detach again.
+    auto foreign = [](HANDLE handle) { return handle && GetFileType(handle) == FILE_TYPE_CHAR && !IsConsole(handle); };
+    if ((foreign(out_) || foreign(error_)) && AttachConsole(ATTACH_PARENT_PROCESS) &&
+        !(out_ && IsConsole(out_)) && !(error_ && IsConsole(error_)))
+        FreeConsole();
 }
 
 void MessageOutput::Result(const std::wstring& text) const {

@@ -38,6 +38,9 @@ ScriptRequests::ScriptRequests(IconManager& manager, HWND window)
     : manager_(manager), table_(manager.Table()), window_(window) {}
 
 bool ScriptRequests::Take(HWND sender, const COPYDATASTRUCT& data) {
+    // A flood of requests waits no longer than a script would: the rest are refused.
+    constexpr size_t MostWaiting = 32;
+    if (requests_.size() >= MostWaiting) return false;
     if (!IsScriptRequestKind(data.dwData) || data.cbData > MaxScriptRequestBytes ||
         (data.cbData > 0 && !data.lpData) || !IsAsker(sender))
         return false;
