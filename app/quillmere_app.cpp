@@ -24,11 +24,11 @@ CTestQuillmereApp::CTestQuillmereApp() {
 }
 
 BOOL CTestQuillmereApp::InitInstance() {
-    // A command line the program cannot follow starts nothing: no window, no
-    // icon, no state file read or written somewhere the user did not mean.
     // A script started with a console or redirected handles reads the
     // messages there and is never stopped by a box.
     const MessageOutput output;
+    // A command line the program cannot follow starts nothing: no window, no
+    // icon, no state file read or written somewhere the user did not mean.
     std::string problem;
     if (!ReadStartSettings(settings_, problem)) {
         output.Problem(FromAnsi(problem));
