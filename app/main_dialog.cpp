@@ -115,6 +115,7 @@ BOOL CTestQuillmereDlg::OnInitDialog() {
 
     iconList_.Create(dpi_);
     ownIcon_.emplace(manager_.Worker(), GetSafeHwnd(), hAppIcon);
+    scripts_.emplace(manager_, GetSafeHwnd());
     ui::CenterIn(GetSafeHwnd(), ui::StartWorkArea(GetSafeHwnd()));
 
     // Read on the manager's file worker; the line follows when it is (Loaded).
@@ -175,6 +176,12 @@ bool CTestQuillmereDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
             manager_.RunFinished();
             return true;
         case RefreshFinishedMessage:
+            return true;
+        case WM_COPYDATA:
+            result = scripts_ && scripts_->Take(reinterpret_cast<HWND>(wParam),
+                                                *reinterpret_cast<const COPYDATASTRUCT*>(lParam))
+                         ? ScriptRequestTaken
+                         : 0;
             return true;
         case OwnIconMessage:
             if (wParam == IDN_OWN_ICON && (lParam == WM_LBUTTONDBLCLK || lParam == WM_RBUTTONDOWN)) BringToFront();
@@ -302,7 +309,10 @@ void CTestQuillmereDlg::LookTaken(const RefreshOutcome& outcome, bool tooltipsCu
     iconList_.RebuildList();
 }
 
-void CTestQuillmereDlg::ShellNotAnswering() { ShowAreaState(NotificationAreaState::NotAnswering); }
+void CTestQuillmereDlg::ShellNotAnswering() {
+    ShowAreaState(NotificationAreaState::NotAnswering);
+    if (scripts_) scripts_->ShellNotAnswering();
+}
 
 void CTestQuillmereDlg::AreaRecreated() {
     // A new notification area knows nothing of our icon; without it a window
@@ -314,6 +324,7 @@ void CTestQuillmereDlg::RowsChanged() { iconList_.RebuildList(); }
 
 void CTestQuillmereDlg::RefreshFinished(uint32_t startedAt) {
     PostMessageA(GetSafeHwnd(), RefreshFinishedMessage, startedAt, 0);
+    if (scripts_) scripts_->LookFinished();
 }
 
 void CTestQuillmereDlg::ShowAreaState(NotificationAreaState state) {
@@ -332,7 +343,13 @@ void CTestQuillmereDlg::Saved(const StateFileSave& save) {
 }
 
 void CTestQuillmereDlg::ToggleFailed(bool hide, bool notAnswering) {
+    // A script's hide or show: the script says it, no box waits here.
+    if (scripts_ && scripts_->Toggling()) return;
     ui::AppMessageBox(ToggleFailureText(hide, notAnswering), MB_OK | MB_ICONWARNING);
+}
+
+void CTestQuillmereDlg::ToggleFinished(bool accepted, bool notAnswering) {
+    if (scripts_) scripts_->ToggleEnded(accepted, notAnswering);
 }
 
 void CTestQuillmereDlg::MoveRefused() { ui::AppMessageBox("无法移动这个图标：系统没有接受。", MB_OK | MB_ICONWARNING); }

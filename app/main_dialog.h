@@ -9,6 +9,7 @@
 #include "app/icon_list_view.h"
 #include "app/notice_line.h"
 #include "app/own_icon.h"
+#include "app/script_requests.h"
 #include "app/start_settings.h"
 #include "platform/ui_dialog.h"
 #include "trayicons/model/icon_manager.h"
@@ -71,6 +72,7 @@ private:
     // A failed save is said in the line above the list until one succeeds.
     void Saved(const StateFileSave& save) override;
     void ToggleFailed(bool hide, bool notAnswering) override;
+    void ToggleFinished(bool accepted, bool notAnswering) override;
     void MoveRefused() override;
     void RefreshFinished(uint32_t startedAt) override;
 
@@ -90,6 +92,8 @@ private:
     IconListView iconList_;
     // Made with the window, gone with it, before the manager: it needs the worker.
     std::optional<OwnNotifyIcon> ownIcon_;
+    // What scripts ask through the single-instance channel (/list, /hide, /show).
+    std::optional<ScriptRequests> scripts_;
 
     NoticeLine noticeLine_;
     UINT taskbarCreatedMessage_;

@@ -1,6 +1,8 @@
 #include "app/quillmere_app.h"
 
 #include "app/main_dialog.h"
+#include "app/message_output.h"
+#include "app/script_commands.h"
 #include "app/single_instance.h"
 #include "platform/ui_application.h"
 #include "trayicons/shell/common/windows_edition.h"
@@ -22,12 +24,19 @@ CTestQuillmereApp::CTestQuillmereApp() {
 }
 
 BOOL CTestQuillmereApp::InitInstance() {
+    // A script started with a console or redirected handles reads the
+    // messages there and is never stopped by a box.
+    const MessageOutput output;
     // A command line the program cannot follow starts nothing: no window, no
     // icon, no state file read or written somewhere the user did not mean.
     std::string problem;
     if (!ReadStartSettings(settings_, problem)) {
-        ui::AppMessageBox(problem, MB_OK | MB_ICONERROR);
+        output.Problem(FromAnsi(problem));
         exitCode_ = ExitBadCommandLine;
+        return FALSE;
+    }
+    if (settings_.command != ScriptCommand::None) {
+        exitCode_ = RunScriptCommand(settings_, output);
         return FALSE;
     }
 
@@ -41,16 +50,15 @@ BOOL CTestQuillmereApp::InitInstance() {
     // A 32-bit build cannot read a 64-bit shell's toolbar: say so rather than
     // show an empty or wrong list, and leave the state file alone.
     if (CheckEdition(sizeof(void*), RunningUnderWow64(), TaskbarHasToolbar()) == EditionCheck::NeedsWideEdition) {
-        ui::AppMessageBox("这是 TestQuillmere 的 32 位版本，无法读取 64 位 Windows 的通知区域。\r\n\r\n"
-                      "请使用 64 位版本（TestQuillmere-x64.exe）。",
-                      MB_OK | MB_ICONERROR);
+        output.Problem(FromAnsi("这是 TestQuillmere 的 32 位版本，无法读取 64 位 Windows 的通知区域。\r\n\r\n"
+                                "请使用 64 位版本（TestQuillmere-x64.exe）。"));
         return FALSE;
     }
 
     SingleInstance instance;
     if (!instance.IsFirst()) {
         if (!instance.BringRunningCopyForward())
-            ui::AppMessageBox("TestQuillmere 已经在运行，但它的窗口没有响应。", MB_OK | MB_ICONINFORMATION);
+            output.Problem(FromAnsi("TestQuillmere 已经在运行，但它的窗口没有响应。"), MB_ICONINFORMATION);
         exitCode_ = ExitAnotherCopyRuns;
         return FALSE;
     }

@@ -18,7 +18,8 @@ public:
 
     // The process's exit code: ExitBadCommandLine when the command line was
     // refused, ExitAnotherCopyRuns when another copy was running and was
-    // brought forward instead, else 0.
+    // brought forward instead, a command's own (app/script_commands.h) for
+    // /list, /hide, /show and /?, else 0.
     int ExitCode() const { return exitCode_; }
 
 private:

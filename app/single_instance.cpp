@@ -53,6 +53,19 @@ void MarkMainWindow(HWND hwnd) { SetPropA(hwnd, MainWindowProperty, reinterpret_
 
 void UnmarkMainWindow(HWND hwnd) { RemovePropA(hwnd, MainWindowProperty); }
 
+HWND FindMainWindow() {
+    HWND window = nullptr;
+    EnumWindows(FindMarked, reinterpret_cast<LPARAM>(&window));
+    return window;
+}
+
+bool RunningCopyClaimsSession() {
+    // Opened, never created: asking must not claim the session.
+    HANDLE mutex = OpenMutexA(SYNCHRONIZE, FALSE, MutexName);
+    if (mutex) CloseHandle(mutex);
+    return mutex != nullptr;
+}
+
 UINT ShowMainWindowMessage() { return RegisterWindowMessageA("TestQuillmere.ShowMainWindow"); }
 
 UINT ExitMessage() { return RegisterWindowMessageA("TestQuillmere.Exit"); }

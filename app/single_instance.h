@@ -46,3 +46,8 @@ constexpr LRESULT ExitingIconsHiddenAnswer = 0x51455831;     // closing; icons i
 constexpr LRESULT ExitingWrittenBesideAnswer = 0x51455832;   // closing; its records went beside a held state file
 constexpr LRESULT ExitRefusedUnsavedAnswer = 0x51455833;     // staying: its state file could not be written
 constexpr LRESULT ExitRefusedBusyAnswer = 0x51455834;        // staying: a box of its own waits for the user
+
+// The running copy's marked window, or null.
+HWND FindMainWindow();
+// True when a copy holds the session, started or still starting.
+bool RunningCopyClaimsSession();

@@ -2,6 +2,8 @@
 
 #include "app/installed_copy.h"
 #include "startup/command_line.h"
+#include "app/message_output.h"
+#include "resources/resource.h"
 #include "trayicons/model/tray_icon_state.h"
 
 #include <windows.h>
@@ -69,13 +71,11 @@ std::wstring ExecutablePath() {
 std::string ForMessage(const std::string& utf8) { return Narrow(Wide(utf8, CP_UTF8), CP_ACP); }
 
 std::string Problem(const std::string& what) {
-    return what +
-           "\r\n\r\n可以使用的命令行参数：\r\n"
-           "  /tray\r\n"
-           "      启动时不显示窗口，只在通知区域显示图标。\r\n"
-           "  /statedir \"<文件夹>\"\r\n"
-           "      在这个文件夹中读写状态文件 " + std::string(StateFileName) + "（默认是工作目录）。\r\n\r\n"
-           "程序没有启动。";
+    return what + "\r\n\r\n" + Narrow(LoadText(IDS_SWITCHES), CP_ACP) + "\r\n程序没有启动。";
+}
+
+std::string Problem(UINT id, const std::string& culprit) {
+    return Problem(Narrow(WithValue(LoadText(id), Wide(culprit, CP_UTF8)), CP_ACP));
 }
 
 }  // namespace
@@ -96,7 +96,17 @@ bool ReadStartSettings(StartSettings& settings, std::string& problem) {
         case CommandLineProblem::RepeatedFolder:
             problem = Problem("命令行参数 /statedir 只能给出一次。");
             return false;
+        case CommandLineProblem::MissingProgram:
+            problem = Problem(IDS_MISSING_PROGRAM, parsed.culprit);
+            return false;
+        case CommandLineProblem::CommandConflict:
+            problem = Problem(IDS_COMMAND_CONFLICT, parsed.culprit);
+            return false;
     }
+    settings.command = parsed.options.command;
+    settings.program = parsed.options.program;
+    // Help needs no folder.
+    if (settings.command == ScriptCommand::Help) return true;
     const bool folderGiven = !parsed.options.stateFolder.empty();
     const bool installed = !folderGiven && IsInstalledCopy(executable);
     const std::wstring working = FullPath(L".");
@@ -117,6 +127,7 @@ bool ReadStartSettings(StartSettings& settings, std::string& problem) {
         return false;
     }
     settings.tray = parsed.options.tray;
+    settings.folderGiven = folderGiven;
     settings.stateFile = settings.stateFolder + (folder.back() == L'\\' ? "" : "\\") + StateFileName;
     settings.executable = AnsiPath(executable);
     if (installed && !working.empty() && !SameFolder(working, folder)) {

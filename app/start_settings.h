@@ -3,6 +3,8 @@
 // the run uses, whatever the working directory is later.
 #pragma once
 
+#include "startup/command_line.h"
+
 #include <string>
 
 struct StartSettings {
@@ -15,6 +17,9 @@ struct StartSettings {
     // working directory, left by a copy run from there, is merged into it
     // once. Absolute; empty when there is none to look for.
     std::string earlierStateFile;
+    bool folderGiven = false;   // /statedir was given
+    ScriptCommand command = ScriptCommand::None;   // /list, /hide, /show, /?: asked instead of a window
+    std::string program;        // /hide, /show: the program as given (UTF-8)
 };
 
 // Reads this process's command line. False, with the message for the user in

@@ -51,39 +51,57 @@ std::vector<Word> Words(const std::string& commandLine, size_t at) {
     return words;
 }
 
+// An unquoted word that starts with a slash is the next switch, not a value:
+// `/statedir /tray` forgot the folder.
+bool ValueFollows(const std::vector<Word>& words, size_t i) {
+    return i + 1 < words.size() && !words[i + 1].text.empty() &&
+           (words[i + 1].quoted || words[i + 1].text[0] != '/');
+}
+
+ScriptCommand CommandOf(const std::string& word) {
+    if (SameSwitch(word, ListSwitch)) return ScriptCommand::List;
+    if (SameSwitch(word, HideSwitch)) return ScriptCommand::Hide;
+    if (SameSwitch(word, ShowSwitch)) return ScriptCommand::Show;
+    if (SameSwitch(word, HelpSwitch)) return ScriptCommand::Help;
+    return ScriptCommand::None;
+}
+
+ParsedCommandLine Refused(CommandLineProblem problem, const std::string& culprit) {
+    ParsedCommandLine parsed;
+    parsed.problem = problem;
+    parsed.culprit = culprit;
+    return parsed;
+}
+
 }  // namespace
 
 ParsedCommandLine ParseCommandLine(const std::string& commandLine, const std::string& executable) {
     ParsedCommandLine parsed;
+    StartOptions& options = parsed.options;
     const std::vector<Word> words =
         Words(commandLine, FindProgramName(commandLine, executable, SameAsciiFolded).argumentsAt);
     bool folderGiven = false;
     for (size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i].text;
         if (SameSwitch(word, TraySwitch)) {
-            parsed.options.tray = true;
+            // A command asks the running copy and ends; it never becomes one.
+            if (options.command != ScriptCommand::None) return Refused(CommandLineProblem::CommandConflict, word);
+            options.tray = true;
             continue;
         }
-        if (!SameSwitch(word, StateDirSwitch)) {
-            parsed.problem = CommandLineProblem::UnknownSwitch;
-            parsed.culprit = word;
-            return parsed;
+        if (const ScriptCommand command = CommandOf(word); command != ScriptCommand::None) {
+            if (options.command != ScriptCommand::None || options.tray)
+                return Refused(CommandLineProblem::CommandConflict, word);
+            options.command = command;
+            if (command != ScriptCommand::Hide && command != ScriptCommand::Show) continue;
+            if (!ValueFollows(words, i)) return Refused(CommandLineProblem::MissingProgram, word);
+            options.program = words[++i].text;
+            continue;
         }
-        if (folderGiven) {
-            parsed.problem = CommandLineProblem::RepeatedFolder;
-            parsed.culprit = word;
-            return parsed;
-        }
-        // An unquoted word that starts with a slash is the next switch, not
-        // a folder: `/statedir /tray` forgot the folder.
-        const bool folderFollows = i + 1 < words.size() && !words[i + 1].text.empty() &&
-                                   (words[i + 1].quoted || words[i + 1].text[0] != '/');
-        if (!folderFollows) {
-            parsed.problem = CommandLineProblem::MissingFolder;
-            parsed.culprit = word;
-            return parsed;
-        }
-        parsed.options.stateFolder = words[++i].text;
+        if (!SameSwitch(word, StateDirSwitch)) return Refused(CommandLineProblem::UnknownSwitch, word);
+        if (folderGiven) return Refused(CommandLineProblem::RepeatedFolder, word);
+        if (!ValueFollows(words, i)) return Refused(CommandLineProblem::MissingFolder, word);
+        options.stateFolder = words[++i].text;
         folderGiven = true;
     }
     return parsed;

@@ -6,6 +6,14 @@
 //   /tray                 start without a window, with the own icon only
 //   /statedir "<folder>"  keep the state file in <folder> instead of the
 //                         working directory
+//   /list                 print the running copy's rows
+//   /hide <program>       hide every listed icon of <program> (a full path or
+//   /show <program>       a file name), or show them again
+//   /?                    print the switches
+//
+// A command (/list, /hide, /show, /?) is one request to the running copy, or
+// help: it takes /statedir (for a copy it has to start) but no /tray and no
+// second command.
 //
 // Switch names are matched without regard to letter case. A quote starts or
 // ends a quoted stretch and is dropped; backslashes are kept as they are (a
@@ -14,9 +22,14 @@
 
 #include <string>
 
+// What a script asks instead of starting the window.
+enum class ScriptCommand { None, List, Hide, Show, Help };
+
 struct StartOptions {
     bool tray = false;
     std::string stateFolder;   // as given; empty: the working directory
+    ScriptCommand command = ScriptCommand::None;
+    std::string program;       // /hide and /show: the program as given
 };
 
 enum class CommandLineProblem {
@@ -24,6 +37,8 @@ enum class CommandLineProblem {
     UnknownSwitch,    // a word that is no switch of ours: `culprit`
     MissingFolder,    // `/statedir` with no folder after it (end, "", or a switch)
     RepeatedFolder,   // `/statedir` given twice: which folder was meant?
+    MissingProgram,   // `/hide` or `/show` with no program after it
+    CommandConflict,  // a command beside /tray or another command: `culprit` is the later one
 };
 
 struct ParsedCommandLine {
@@ -42,3 +57,7 @@ ParsedCommandLine ParseCommandLine(const std::string& commandLine, const std::st
 
 constexpr const char* TraySwitch = "/tray";
 constexpr const char* StateDirSwitch = "/statedir";
+constexpr const char* ListSwitch = "/list";
+constexpr const char* HideSwitch = "/hide";
+constexpr const char* ShowSwitch = "/show";
+constexpr const char* HelpSwitch = "/?";

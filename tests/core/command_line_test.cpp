@@ -56,6 +56,54 @@ TEST(CommandLine, SwitchesAndTheirProblems) {
     }
 }
 
+// The commands a script gives: one at a time, never with /tray; /statedir
+// goes with them for the copy a command may have to start.
+TEST(CommandLine, ScriptCommands) {
+    using Command = ScriptCommand;
+    struct Case {
+        const char* commandLine;
+        Problem problem;
+        const char* culprit;
+        Command command;
+        const char* program;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"x.exe /list", Problem::None, "", Command::List, "", ""},
+        {"x.exe /LIST", Problem::None, "", Command::List, "", ""},
+        {"x.exe /?", Problem::None, "", Command::Help, "", ""},
+        {"x.exe /hide owner.exe", Problem::None, "", Command::Hide, "owner.exe", ""},
+        {"x.exe /Show \"C:\\Program Files\\电源\\owner.exe\"", Problem::None, "", Command::Show,
+         "C:\\Program Files\\电源\\owner.exe", ""},
+        {"x.exe /hide \"/odd name\"", Problem::None, "", Command::Hide, "/odd name", ""},   // quoted: a program
+        {"x.exe /statedir C:\\s /hide a.exe", Problem::None, "", Command::Hide, "a.exe", "C:\\s"},
+        {"x.exe /list /statedir \"C:\\s\"", Problem::None, "", Command::List, "", "C:\\s"},
+        // A program missing: at the end, empty, or a switch in its place.
+        {"x.exe /hide", Problem::MissingProgram, "/hide", Command::None, "", ""},
+        {"x.exe /show \"\"", Problem::MissingProgram, "/show", Command::None, "", ""},
+        {"x.exe /hide /list", Problem::MissingProgram, "/hide", Command::None, "", ""},
+        // Combinations that cannot be followed: the later word is named.
+        {"x.exe /list /hide a.exe", Problem::CommandConflict, "/hide", Command::None, "", ""},
+        {"x.exe /hide a.exe /show a.exe", Problem::CommandConflict, "/show", Command::None, "", ""},
+        {"x.exe /list /list", Problem::CommandConflict, "/list", Command::None, "", ""},
+        {"x.exe /? /list", Problem::CommandConflict, "/list", Command::None, "", ""},
+        {"x.exe /tray /list", Problem::CommandConflict, "/list", Command::None, "", ""},
+        {"x.exe /hide a.exe /tray", Problem::CommandConflict, "/tray", Command::None, "", ""},
+        {"x.exe /hide a.exe b.exe", Problem::UnknownSwitch, "b.exe", Command::None, "", ""},
+        {"x.exe /help", Problem::UnknownSwitch, "/help", Command::None, "", ""},
+    };
+    for (const Case& c : cases) {
+        const ParsedCommandLine parsed = ParseCommandLine(c.commandLine, CasesExecutable);
+        EXPECT_EQ(parsed.problem, c.problem) << c.commandLine;
+        EXPECT_EQ(parsed.culprit, c.culprit) << c.commandLine;
+        if (c.problem != Problem::None) continue;
+        EXPECT_EQ(parsed.options.command, c.command) << c.commandLine;
+        EXPECT_EQ(parsed.options.program, c.program) << c.commandLine;
+        EXPECT_EQ(parsed.options.stateFolder, c.folder) << c.commandLine;
+        EXPECT_FALSE(parsed.options.tray) << c.commandLine;
+    }
+}
+
 // The program started by a Run value reads it as the check mark does.
 TEST(CommandLine, ReadsWhatTheRunValueHolds) {
     for (const ProgramNameCase& c : ProgramNameCases()) {

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <utility>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -169,9 +170,13 @@ struct RecordingView : IconManagerView {
     }
     void MoveRefused() override { events.push_back("move refused"); }
     void RefreshFinished(uint32_t) override {}
+    void ToggleFinished(bool, bool) override {
+        if (afterToggle) std::exchange(afterToggle, nullptr)();
+    }
 
     int looks = 0;
     std::vector<std::string> events;
+    std::function<void()> afterToggle;   // once, when a hide or show has ended
 };
 
 // The patience of the program, shortened so that a hang is seen in a test.
@@ -293,6 +298,14 @@ TEST(IconManager, EventSequences) {
              run.Settle();
          },
          {"1 hidden", "2 shown"}, {"hide 1"}, {"1 hidden", "2 shown"}, {"saved", "saved"}},
+        {"the end of a hide lets the next start at once, as a script hides a program's icons",
+         [](ManagerRun& run) {
+             run.Look();
+             run.view.afterToggle = [&run] { EXPECT_EQ(run.Toggle(2), Start::Started); };
+             EXPECT_EQ(run.Toggle(1), Start::Started);
+             run.Settle();
+         },
+         {"1 hidden", "2 hidden"}, {"hide 1", "hide 2"}, {"1 hidden", "2 hidden"}, {"saved", "saved", "saved"}},
         {"a hide behind a slow look, then a close: the exit waits and saves what the shell did",
          [](ManagerRun& run) {
              run.Look();

@@ -366,14 +366,18 @@ TEST_F(LogonStart, ACommandLineItCannotFollowIsSaidAndNothingStarts) {
         {L"/statedir \"" + folder + L"\\没有 这个\" /tray",
          L"命令行参数 /statedir 给出的文件夹 " + folder + L"\\没有 这个 不存在，或者不是文件夹。"},
         {L"/statedir \"" + folder + L"\" /statedir \"" + folder + L"\"", L"命令行参数 /statedir 只能给出一次。"},
+        // Without a console or redirected output, a script's command line is said in a box too.
+        {L"/hide", L"命令行参数 /hide 后面缺少程序。"},
     };
-    const std::wstring accepted =
-        L"\r\n\r\n可以使用的命令行参数：\r\n"
-        L"  /tray\r\n"
-        L"      启动时不显示窗口，只在通知区域显示图标。\r\n"
-        L"  /statedir \"<文件夹>\"\r\n"
-        L"      在这个文件夹中读写状态文件 Quillmere.xml（默认是工作目录）。\r\n\r\n"
-        L"程序没有启动。";
+    // The switches as /? gives them, from the program's own string table.
+    HMODULE resources = LoadLibraryExW(ProgramPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(resources, nullptr);
+    const wchar_t* switches = nullptr;
+    const int length = LoadStringW(resources, IDS_SWITCHES, reinterpret_cast<wchar_t*>(&switches), 0);
+    ASSERT_GT(length, 0);
+    const std::wstring accepted = L"\r\n\r\n" + std::wstring(switches, size_t(length)) + L"\r\n程序没有启动。";
+    EXPECT_NE(accepted.find(L"  /statedir \"<文件夹>\"\r\n"), std::wstring::npos);
+    FreeLibrary(resources);
     for (const Case& c : cases) {
         traytest::ChildProgram refused;
         ASSERT_TRUE(refused.StartCommandLine(ProgramPath, L"\"" + ProgramPath + L"\" " + c.arguments, folder));

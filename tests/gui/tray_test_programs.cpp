@@ -109,8 +109,12 @@ bool ChildProgram::Start(const std::wstring& exe, const std::vector<std::wstring
 bool ChildProgram::StartCommandLine(const std::wstring& exe, std::wstring commandLine,
                                     const std::wstring& workingFolder) {
     Kill();
+    // No standard handles, as the desktop starts a program: Wine would
+    // otherwise hand it this test's, and the program would write its
+    // messages there instead of showing them.
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
     return CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
                           workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &info_) != FALSE;
 }

@@ -260,6 +260,7 @@ void IconManager::FinishToggle(uint32_t recordId, bool hide, ToggleEnd end) {
     view_.RowsChanged();
     SaveIfChanged();
     if (end != ToggleEnd::Accepted) view_.ToggleFailed(hide, end == ToggleEnd::NotAnswering);
+    view_.ToggleFinished(end == ToggleEnd::Accepted, end == ToggleEnd::NotAnswering);
 }
 
 void IconManager::Forget(uint32_t recordId) {

@@ -58,6 +58,8 @@ public:
     virtual void Saved(const StateFileSave& save) = 0;
     // A hide or show left the icon as it was.
     virtual void ToggleFailed(bool hide, bool notAnswering) = 0;
+    // A hide or show has ended, made or not (after ToggleFailed): another may start.
+    virtual void ToggleFinished(bool /*accepted*/, bool /*notAnswering*/) {}
     // The shell did not take a move between the taskbar and the overflow.
     virtual void MoveRefused() = 0;
     // A refresh ran to its end, its icon calls included; `startedAt` is what
