@@ -214,6 +214,8 @@ Section "!$(SectionProgram)" SectionProgram
     Call CloseRunningCopy
     SetOutPath "$INSTDIR"
     File "/oname=TestQuillmere.exe" "${PROGRAM}"
+    ; Typed as "TestQuillmere /list" in a console, the .com is found first.
+    File "/oname=TestQuillmere.com" "${CONSOLE}"
     File "/oname=README.txt" "${README}"
     FileOpen $0 "$INSTDIR\TestQuillmere.installed" w
     FileWrite $0 "TestQuillmere was installed here for this user: it keeps its state in %APPDATA%\TestQuillmere.$\r$\n"
@@ -272,6 +274,7 @@ Section "Uninstall"
     ${EndIf}
     Delete "$SMPROGRAMS\TestQuillmere.lnk"
     Delete "$INSTDIR\TestQuillmere.exe"
+    Delete "$INSTDIR\TestQuillmere.com"
     Delete "$INSTDIR\README.txt"
     Delete "$INSTDIR\TestQuillmere.installed"
     Delete "$INSTDIR\Uninstall.exe"

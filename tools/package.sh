@@ -2,10 +2,11 @@
 # Makes the packages a Windows user installs, in build/dist/:
 #   TestQuillmere-<version>-x64-setup.exe   the per-user installer (installer/)
 #   TestQuillmere-<version>-portable.zip    both editions, TestQuillmere-x64.exe
-#                                           and TestQuillmere-x86.exe, and README.txt
+#                                           and TestQuillmere-x86.exe, each with its
+#                                           console companion (.com), and README.txt
 # The version is project()'s in CMakeLists.txt. Builds what it needs in
 # build/win64 and build/win32, configured as tools/test.sh configures them,
-# and checks that the zip holds those three files and nothing else.
+# and checks that the zip holds those five files and nothing else.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUILLMERE_BUILD_DIR:-$root/build}
@@ -28,8 +29,9 @@ cp "$build/win64/dist/$setup" "$dist/"
 # The zip's files lie at its top: Windows unpacks it into a folder of its name.
 staging=$(mktemp -d)
 trap 'rm -rf "$staging"' EXIT
-files=(TestQuillmere-x64.exe TestQuillmere-x86.exe README.txt)
-cp "$build/win64/release/TestQuillmere-x64.exe" "$build/win32/release/TestQuillmere-x86.exe" \
+files=(TestQuillmere-x64.exe TestQuillmere-x64.com TestQuillmere-x86.exe TestQuillmere-x86.com README.txt)
+cp "$build/win64/release/TestQuillmere-x64.exe" "$build/win64/release/TestQuillmere-x64.com" \
+    "$build/win32/release/TestQuillmere-x86.exe" "$build/win32/release/TestQuillmere-x86.com" \
     "$build/win64/dist/README.txt" "$staging/"
 (cd "$staging" && cmake -E tar cf "$dist/$zip" --format=zip "${files[@]}")
 

@@ -167,7 +167,7 @@ TEST(Installer, InstallsForTheUserUpdatesOverTheRunningCopyAndUninstallsKeepingT
 
     // /D= comes last and is never quoted.
     ASSERT_EQ(RunToEnd(L"\"" + SetupPath + L"\" /S /LOGON /D=" + folder), 0);
-    for (const wchar_t* file : {L"TestQuillmere.exe", L"TestQuillmere.installed", L"README.txt", L"Uninstall.exe"})
+    for (const wchar_t* file : {L"TestQuillmere.exe", L"TestQuillmere.com", L"TestQuillmere.installed", L"README.txt", L"Uninstall.exe"})
         EXPECT_TRUE(Exists(folder + L"\\" + file)) << file;
     EXPECT_TRUE(Exists(shortcut));
     EXPECT_EQ(FileVersion(program), L"" QUILLMERE_FILE_VERSION);
