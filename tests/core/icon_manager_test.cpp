@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -494,3 +495,67 @@ TEST(IconManager, SavesWaitOnTheDiskOffTheWindowsThreadAndInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+struct RulesView : RecordingView {
+    void RulesLoaded(const HideRulesLoad& load) override { rulesLoads.push_back(load.result); }
+    std::vector<StateFileLoad> rulesLoads;
+};
+
+}  // namespace
+
+// A rule and what it hid outlive the manager: the next run hides the
+// program's icons, old and new, and taking the rule away then shows only
+// what the rule hid.
+TEST(IconManager, HideRulesLiveInTheirOwnFileAcrossRuns) {
+    TempDir dir;
+    {
+        ManagerRun run(dir, "state.xml");
+        run.area->AddIcon(1);
+        run.area->AddIcon(2);
+        run.Look();
+        EXPECT_EQ(run.Toggle(2), IconManager::ToggleStart::Started);   // the user's own hide
+        run.Settle();
+        run.manager.AddHideRule(run.IdOf(1));
+        run.Settle();
+        run.area->AddIcon(3);   // a new uID of the program
+        run.Look();
+        EXPECT_EQ(run.area->Calls(), (std::vector<std::string>{"hide 2", "hide 1", "hide 3"}));
+        EXPECT_EQ(run.Toggle(1), IconManager::ToggleStart::AskToRemoveRule);
+        EXPECT_TRUE(run.manager.SaveNow());
+    }
+    EXPECT_EQ(SavedRows(dir.File("state.xml")), (std::vector<std::string>{"1 hidden", "2 hidden", "3 hidden"}))
+        << "the state file holds ordinary hidden records";
+    ManagerRun again(dir, "state.xml");
+    for (uint32_t uID : {1u, 2u, 3u, 5u}) again.area->AddIcon(uID);
+    again.Look();
+    EXPECT_EQ(again.area->Icons(), std::vector<uint32_t>{}) << "every icon of the program is hidden";
+    ASSERT_EQ(again.manager.Table().Rules().Count(), 1u);
+    again.manager.RemoveHideRule(0);
+    again.Settle();
+    again.Look();
+    EXPECT_EQ(Rows(again.manager.Table()), (std::vector<std::string>{"1 shown", "2 hidden", "3 shown", "5 shown"}));
+    EXPECT_EQ(again.area->Icons(), (std::vector<uint32_t>{1, 3, 5}));
+}
+
+// A rules file that cannot be read hides nothing, and is kept, not written over.
+TEST(IconManager, ADamagedRulesFileHidesNothingAndIsKeptAside) {
+    TempDir dir;
+    const std::string cut = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<HideRules>\r\n\t<Rule>\r\n\t\t<path>C:\\Apps\\Own";
+    dir.Write(HideRulesFileName, cut);
+    auto area = std::make_shared<FakeArea>();
+    RulesView view;
+    IconManager manager(area, view, [] {}, ShortPatience());
+    manager.Load(dir.File("state.xml"));
+    area->AddIcon(1);
+    manager.Refresh();
+    ASSERT_TRUE(manager.Settle(5s));
+    EXPECT_EQ(area->Calls(), std::vector<std::string>{});
+    EXPECT_EQ(manager.Table().Rules().Count(), 0u);
+    ASSERT_EQ(view.rulesLoads.size(), 1u);
+    EXPECT_EQ(view.rulesLoads[0].outcome, StateFileLoad::Outcome::Unreadable);
+    ASSERT_FALSE(view.rulesLoads[0].keptAside.empty());
+    std::ifstream kept(view.rulesLoads[0].keptAside, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), cut);
+}
