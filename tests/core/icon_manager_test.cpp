@@ -5,6 +5,7 @@
 // what the table then holds, which calls reached the shell and what the state
 // file says.
 #include "trayicons/model/icon_manager.h"
+#include "platform/text_services.h"
 
 #include <gtest/gtest.h>
 
@@ -558,4 +559,29 @@ TEST(IconManager, ADamagedRulesFileHidesNothingAndIsKeptAside) {
     ASSERT_FALSE(view.rulesLoads[0].keptAside.empty());
     std::ifstream kept(view.rulesLoads[0].keptAside, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), cut);
+}
+
+// What the rules file keeps comes back as it was, a path beyond ASCII
+// included, whatever the file's UTF-8 makes of it on the way.
+TEST(IconManager, TheRulesFileGivesBackItsRules) {
+    const char16_t widePath[] = u"C:\\\u7a0b\u5e8f\\App & <1>.exe";
+    char ansi[64] = {};
+    bool lost = false;
+    textsvc::WideToMultiByte(textsvc::CodePageAnsi, 0, widePath, -1, ansi, sizeof ansi, &lost);
+    const std::string path = lost ? "C:\\Apps\\App & <1>.exe" : ansi;   // a code page without Chinese: ASCII
+    std::vector<HideRule> rules(2);
+    rules[0].path = path;
+    rules[0].hid = {{path, 7}, {path, 0xFFFFFFFF}};
+    rules[1].path = "D:\\Tools\\v2.3\\tool.exe";
+    TempDir dir;
+    ASSERT_TRUE(WriteHideRulesFile(dir.File(HideRulesFileName), FormatHideRulesFile(rules)));
+    const HideRulesLoad load = LoadHideRulesFile(dir.File(HideRulesFileName), LockedFileWait());
+    EXPECT_EQ(load.result.outcome, StateFileLoad::Outcome::Read);
+    EXPECT_EQ(load.result.cause, StateFileLoad::Cause::None);
+    ASSERT_EQ(load.rules.size(), 2u);
+    EXPECT_EQ(load.rules[0].path, path);
+    EXPECT_EQ(load.rules[0].hid, rules[0].hid);
+    EXPECT_EQ(load.rules[1].path, rules[1].path);
+    EXPECT_TRUE(load.rules[1].hid.empty());
+    EXPECT_EQ(HideRulesPathBeside(dir.File("state.xml")), dir.File(HideRulesFileName));
 }

@@ -533,6 +533,19 @@ TEST(HideRulesAtLooks, ARuleOutlivesAnUpdateIntoANewVersionFolder) {
     EXPECT_EQ(Rows(table), (Rows_{"30/2 shown", "31/2 shown"}));
 }
 
+// Where the shell keeps hidden icons (the settings reader), a rule's hide is
+// the icon's hidden state: made once, not again while the shell keeps it.
+TEST(HideRulesAtLooks, OnAShellThatKeepsHiddenIconsTheRuleHidesEachNewIconOnce) {
+    TrayIconStateTable table;
+    table.ApplySnapshot(SettingsSnapshot({SettingsIcon(10, 1)}));
+    EXPECT_EQ(Calls(table.AddHideRule(0)), (std::vector<Call>{{IconCall::Hide, 10, 1}}));
+    EXPECT_EQ(Calls(table.ApplySnapshot(SettingsSnapshot({SettingsIcon(10, 1, true), SettingsIcon(10, 2)}))),
+              (std::vector<Call>{{IconCall::Hide, 10, 2}}));
+    EXPECT_TRUE(table.ApplySnapshot(SettingsSnapshot({SettingsIcon(10, 1, true), SettingsIcon(10, 2, true)}))
+                    .calls.empty());
+    EXPECT_EQ(Rows(table), (Rows_{"10/1 hidden", "10/2 hidden"}));
+}
+
 TEST(UserActions, ToggleDecisions) {
     struct Case {
         const char* name;
