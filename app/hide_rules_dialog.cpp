@@ -131,7 +131,9 @@ INT_PTR CALLBACK RulesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
             state = reinterpret_cast<RulesDialog*>(lParam);
             SetWindowLongPtrW(dialog, DWLP_USER, lParam);
             state->list = GetDlgItem(dialog, IDC_RULE_LIST);
-            SendMessageW(state->list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+            // A path too long for its cell shows whole in a tip over it.
+            SendMessageW(state->list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP,
+                         LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP);
             AddColumns(state->list);
             Fill(dialog, *state);
             if (HWND owner = GetWindow(dialog, GW_OWNER)) ui::CenterOver(dialog, owner);

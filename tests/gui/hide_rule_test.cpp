@@ -63,6 +63,21 @@ TEST_F(HideRule, HidesEveryIconOfTheProgramUntilItIsTakenAway) {
     ASSERT_TRUE(WaitForRefreshes(1));
     EXPECT_EQ(Rows()[RowOfTip("restarted")][ColumnState], "隐藏");
 
+    // The system menu's list of rules: the program, that it runs, the two
+    // icons it keeps hidden.
+    PostMessageW(window, WM_SYSCOMMAND, IDM_HIDE_RULES, 0);
+    HWND dialog = gui::WaitForWindow(program.ProcessId(), L"#32770", L"隐藏规则", 5000);
+    ASSERT_NE(dialog, nullptr);
+    gui::ListViewContents shown;
+    ASSERT_TRUE(gui::ReadListView(GetDlgItem(dialog, IDC_RULE_LIST), program.ProcessId(), 3, shown));
+    ASSERT_EQ(shown.rows.size(), 1u);
+    EXPECT_EQ(traytest::AsciiLower(shown.rows[0][0]), traytest::AsciiLower(traytest::Narrow(exe)));
+    EXPECT_EQ(shown.rows[0][1], "是");
+    EXPECT_EQ(shown.rows[0][2], "2");
+    gui::SaveScreenshot(dialog, gui::ScreenshotFolder() + L"\\hide_rules.png");
+    gui::ClickButton(dialog, IDCANCEL);
+    ASSERT_TRUE(gui::WaitUntilGone(dialog, 3000));
+
     // Unchecked, the rule gives back what it hid.
     SwitchRule(RowOfTip("restarted"));
     EXPECT_TRUE(WaitForState(RowOfTip("restarted"), "显示"));
