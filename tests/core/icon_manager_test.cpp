@@ -585,3 +585,37 @@ TEST(IconManager, TheRulesFileGivesBackItsRules) {
     EXPECT_TRUE(load.rules[1].hid.empty());
     EXPECT_EQ(HideRulesPathBeside(dir.File("state.xml")), dir.File(HideRulesFileName));
 }
+
+// A rules file another program holds is waited for, never taken for damaged
+// nor written over; its rules hide once it is read.
+TEST(IconManager, ARulesFileHeldAtStartIsReadOnceFree) {
+    TempDir dir;
+    std::vector<HideRule> rules(1);
+    rules[0].path = OwnerPath;
+    const std::string text = FormatHideRulesFile(rules);
+    dir.Write(HideRulesFileName, text);
+    HeldFile held(dir.File(HideRulesFileName));
+    ASSERT_TRUE(held.Holding());
+    auto area = std::make_shared<FakeArea>();
+    RulesView view;
+    IconManager manager(area, view, [] {}, ShortPatience());
+    manager.Load(dir.File("state.xml"));
+    area->AddIcon(1);
+    area->AddIcon(2);
+    for (int look = 0; look < 2; ++look) {
+        manager.Refresh();
+        ASSERT_TRUE(manager.Settle(5s));
+    }
+    EXPECT_EQ(area->Calls(), std::vector<std::string>{});
+    ASSERT_EQ(view.rulesLoads.size(), 1u);
+    EXPECT_EQ(view.rulesLoads[0].outcome, StateFileLoad::Outcome::Held);
+    held.Release();
+    for (int look = 0; look < 2; ++look) {
+        manager.Refresh();
+        ASSERT_TRUE(manager.Settle(5s));
+    }
+    EXPECT_EQ(area->Calls(), (std::vector<std::string>{"hide 1", "hide 2"}));
+    ASSERT_EQ(view.rulesLoads.size(), 2u);
+    EXPECT_EQ(view.rulesLoads[1].outcome, StateFileLoad::Outcome::Read);
+    EXPECT_TRUE(std::filesystem::exists(dir.File(HideRulesFileName)));
+}
