@@ -3,6 +3,8 @@
 #include "app/main_dialog.h"
 
 #include "app/about_dialog.h"
+#include "app/hide_rule_texts.h"
+#include "app/hide_rules_dialog.h"
 #include "app/row_menu.h"
 #include "app/shell_actions.h"
 #include "app/state_file_notices.h"
@@ -14,6 +16,7 @@
 #include "platform/ui_placement.h"
 #include "resources/resource.h"
 #include "trayicons/model/exit_rule.h"
+#include "trayicons/model/program_path.h"
 #include "trayicons/shell/system_notification_area.h"
 
 #include <algorithm>
@@ -416,6 +419,7 @@ void CTestQuillmereDlg::AddSystemMenuItems() {
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
     AddStartAtLogonItem(menu);
     ShowStartAtLogonCheck(menu, settings_);
+    AppendMenuW(menu, MF_STRING, IDM_HIDE_RULES, ResourceText(IDS_HIDE_RULES_MENU).c_str());
     AppendMenuA(menu, MF_STRING, IDM_ABOUTBOX, text);
 }
 
@@ -426,6 +430,9 @@ bool CTestQuillmereDlg::OnSysCommand(WPARAM nID) {
             about.DoModal();
             return true;
         }
+        case IDM_HIDE_RULES:
+            ShowHideRulesDialog(GetSafeHwnd(), manager_);
+            return true;
         case IDM_START_AT_LOGON:
             ToggleStartAtLogon(GetSystemMenu(GetSafeHwnd(), FALSE), settings_);
             return true;
@@ -458,7 +465,13 @@ void CTestQuillmereDlg::ShowRowMenu(POINT screen, bool fromKeyboard) {
     const UINT command = TrackRowMenu(GetSafeHwnd(), screen, onRow,
                                       onRow ? table.DecideToggle(index) : ToggleAction::Refuse,
                                       onRow && table[index].bShow != 0,
-                                      onRow ? RowMoveOf(table[index], table.RunState(index)) : RowMove::None);
+                                      onRow ? RowMoveOf(table[index], table.RunState(index)) : RowMove::None,
+                                      !onRow                                     ? RowRule::Unavailable
+                                      : table.Rules().Covers(table[index].path)  ? RowRule::On
+                                      : table.DecideToggle(index) == ToggleAction::Refuse ||
+                                              !PathNamesOneProgram(table[index].path)
+                                          ? RowRule::Unavailable
+                                          : RowRule::Off);
     if (command) RunRowCommand(command, id);
 }
 
@@ -475,6 +488,9 @@ void CTestQuillmereDlg::RunRowCommand(UINT command, uint32_t recordId) {
             break;
         case IDM_ROW_MOVE:
             manager_.Move(recordId);
+            break;
+        case IDM_ROW_HIDE_RULE:
+            SwitchHideRule(index, false);
             break;
         case IDM_ROW_OPEN_FOLDER:
             if (!ShowInFolder(table[index].path, table.RunState(index).widePath))
@@ -504,6 +520,9 @@ void CTestQuillmereDlg::ToggleRecord(size_t index) {
                 manager_.Forget(id);
             return;
         }
+        case IconManager::ToggleStart::AskToRemoveRule:
+            SwitchHideRule(index, true);
+            return;
         case IconManager::ToggleStart::NotAnswering:
             ui::AppMessageBox(ToggleFailureText(hide, true), MB_OK | MB_ICONWARNING);
             return;
@@ -512,4 +531,31 @@ void CTestQuillmereDlg::ToggleRecord(size_t index) {
         case IconManager::ToggleStart::Started:
             return;
     }
+}
+
+void CTestQuillmereDlg::SwitchHideRule(size_t index, bool ask) {
+    const uint32_t id = table.RunState(index).id;
+    const std::string path = table[index].path;
+    if (table.Rules().RuleFor(path) >= table.Rules().Count()) {
+        manager_.AddHideRule(id);
+        return;
+    }
+    if (ask) {
+        const std::wstring question = FillIn(ResourceText(IDS_ASK_REMOVE_RULE), WidenAnsi(path));
+        if (MessageBoxW(GetSafeHwnd(), question.c_str(), ResourceText(IDS_NOTICE_CAPTION).c_str(),
+                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+            return;
+    }
+    // Looks ran while the question was open: the rule is found again.
+    const size_t rule = table.Rules().RuleFor(path);
+    if (rule < table.Rules().Count()) manager_.RemoveHideRule(rule);
+}
+
+void CTestQuillmereDlg::RulesLoaded(const HideRulesLoad& load) {
+    if (noticeLine_.SetRulesLoadNotice(RulesLoadNotice(load, manager_.RulesFilePath()))) OnSize();
+}
+
+void CTestQuillmereDlg::RulesSaved(const StateFileSave& save) {
+    // A failed write is said until one succeeds.
+    if (noticeLine_.SetRulesSaveNotice(RulesSaveNotice(save, manager_.RulesFilePath()))) OnSize();
 }

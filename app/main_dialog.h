@@ -71,6 +71,9 @@ private:
     void Loaded(const StateFileLoad& load) override;
     // A failed save is said in the line above the list until one succeeds.
     void Saved(const StateFileSave& save) override;
+    // A held or damaged rules file, or one not written, likewise.
+    void RulesLoaded(const HideRulesLoad& load) override;
+    void RulesSaved(const StateFileSave& save) override;
     void ToggleFailed(bool hide, bool notAnswering) override;
     void ToggleFinished(bool accepted, bool notAnswering) override;
     void MoveRefused() override;
@@ -84,6 +87,9 @@ private:
     // Hides or shows the icon of record `index`, as the shell allows, and
     // says what the manager could not do.
     void ToggleRecord(size_t index);
+    // Sets or takes away the hide rule of record `index`'s program; taking
+    // it away asks first when `ask`.
+    void SwitchHideRule(size_t index, bool ask);
 
     const StartSettings& settings_;
     HICON hAppIcon;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/hide_rule_texts.h"
+
 namespace {
 
 // The most lines the line takes; a longer text is cut.
@@ -44,26 +46,46 @@ bool NoticeLine::SetSaveNotice(const std::string& text) {
     return true;
 }
 
+bool NoticeLine::SetRulesLoadNotice(const std::wstring& text) {
+    if (text == rulesLoadNotice_) return false;
+    rulesLoadNotice_ = text;
+    Show();
+    return true;
+}
+
+bool NoticeLine::SetRulesSaveNotice(const std::wstring& text) {
+    if (text == rulesSaveNotice_) return false;
+    rulesSaveNotice_ = text;
+    Show();
+    return true;
+}
+
 void NoticeLine::Show() {
     std::string text = AreaStateText(areaState_);
     for (const std::string* part : {&loadNotice_, &saveNotice_}) {
         if (!part->empty()) text += (text.empty() ? "" : "  ") + *part;
     }
-    SetWindowTextA(control_, text.c_str());
-    ShowWindow(control_, text.empty() ? SW_HIDE : SW_SHOW);
+    // The rules' notice comes from the string table, in UTF-16: the line is
+    // set in UTF-16 as a whole.
+    std::wstring whole = WidenAnsi(text);
+    for (const std::wstring* part : {&rulesLoadNotice_, &rulesSaveNotice_}) {
+        if (!part->empty()) whole += (whole.empty() ? L"" : L"  ") + *part;
+    }
+    SetWindowTextW(control_, whole.c_str());
+    ShowWindow(control_, whole.empty() ? SW_HIDE : SW_SHOW);
 }
 
 int NoticeLine::Height(int width) const {
     // The line's own style: the dialog may not be visible yet.
     if (!control_ || !(GetWindowLongA(control_, GWL_STYLE) & WS_VISIBLE)) return 0;
-    char text[1024] = {};
-    GetWindowTextA(control_, text, sizeof text);
+    wchar_t text[1024] = {};
+    GetWindowTextW(control_, text, int(sizeof text / sizeof text[0]));
     HDC dc = GetDC(control_);
     HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control_, WM_GETFONT, 0, 0)));
     TEXTMETRICA metrics = {};
     GetTextMetricsA(dc, &metrics);
     RECT room = {0, 0, width, 0};
-    DrawTextA(dc, text, -1, &room, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    DrawTextW(dc, text, -1, &room, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
     SelectObject(dc, old);
     ReleaseDC(control_, dc);
     const int line = metrics.tmHeight + metrics.tmExternalLeading;

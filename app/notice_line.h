@@ -19,6 +19,9 @@ public:
     bool SetAreaState(NotificationAreaState state);
     bool SetLoadNotice(const std::string& text);
     bool SetSaveNotice(const std::string& text);
+    // What became of the hide rules' file: its load, for the whole run, and its last write.
+    bool SetRulesLoadNotice(const std::wstring& text);
+    bool SetRulesSaveNotice(const std::wstring& text);
     NotificationAreaState AreaState() const { return areaState_; }
     bool HasLoadNotice() const { return !loadNotice_.empty(); }
 
@@ -33,4 +36,6 @@ private:
     NotificationAreaState areaState_ = NotificationAreaState::Read;
     std::string loadNotice_;
     std::string saveNotice_;
+    std::wstring rulesLoadNotice_;
+    std::wstring rulesSaveNotice_;
 };

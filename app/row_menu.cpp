@@ -1,8 +1,10 @@
 #include "app/row_menu.h"
 
+#include "app/hide_rule_texts.h"
 #include "resources/resource.h"
 
-UINT TrackRowMenu(HWND owner, POINT screen, bool onRow, ToggleAction toggle, bool shown, RowMove move) {
+UINT TrackRowMenu(HWND owner, POINT screen, bool onRow, ToggleAction toggle, bool shown, RowMove move,
+                  RowRule rule) {
     HMENU menu = CreatePopupMenu();
     if (!menu) return 0;
     const UINT rowItem = onRow ? MF_STRING : MF_STRING | MF_GRAYED;
@@ -15,6 +17,12 @@ UINT TrackRowMenu(HWND owner, POINT screen, bool onRow, ToggleAction toggle, boo
     if (onRow && move != RowMove::None)
         AppendMenuA(menu, move == RowMove::Greyed ? MF_STRING | MF_GRAYED : MF_STRING, IDM_ROW_MOVE,
                     move == RowMove::ToOverflow ? "移到溢出区(&M)" : "移到任务栏(&M)");
+    // Every icon of the program, now and later, for good.
+    if (onRow) {
+        const UINT ruleFlags = MF_STRING | (rule == RowRule::On ? MF_CHECKED : 0) |
+                               (rule == RowRule::Unavailable ? MF_GRAYED : 0);
+        AppendMenuW(menu, ruleFlags, IDM_ROW_HIDE_RULE, ResourceText(IDS_ROW_HIDE_RULE).c_str());
+    }
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(menu, rowItem, IDM_ROW_OPEN_FOLDER, "打开所在的文件夹(&O)");
     AppendMenuA(menu, rowItem, IDM_ROW_COPY_PATH, "复制路径(&C)");

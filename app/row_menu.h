@@ -13,4 +13,8 @@
 // chosen command (IDM_ROW_*, IDM_REFRESH_NOW), or 0. `onRow`: the menu is
 // for a row whose record is shown (bShow), whose toggle would be `toggle` and
 // whose move item is `move`.
-UINT TrackRowMenu(HWND owner, POINT screen, bool onRow, ToggleAction toggle, bool shown, RowMove move);
+// `rule`: whether the row's program has a hide rule, which the menu's
+// check item sets and takes away.
+enum class RowRule { Unavailable, Off, On };
+UINT TrackRowMenu(HWND owner, POINT screen, bool onRow, ToggleAction toggle, bool shown, RowMove move,
+                  RowRule rule = RowRule::Unavailable);

@@ -5,16 +5,18 @@
 // what the table then holds, which calls reached the shell and what the state
 // file says.
 #include "trayicons/model/icon_manager.h"
+#include "platform/text_services.h"
 
 #include <gtest/gtest.h>
 
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
-#include <utility>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "held_file.h"
@@ -575,3 +577,126 @@ TEST(IconManager, SavesWaitOnTheDiskOffTheWindowsThreadAndInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+struct RulesView : RecordingView {
+    void RulesLoaded(const HideRulesLoad& load) override { rulesLoads.push_back(load.result); }
+    std::vector<StateFileLoad> rulesLoads;
+};
+
+}  // namespace
+
+// A rule and what it hid outlive the manager: the next run hides the
+// program's icons, old and new, and taking the rule away then shows only
+// what the rule hid.
+TEST(IconManager, HideRulesLiveInTheirOwnFileAcrossRuns) {
+    TempDir dir;
+    {
+        ManagerRun run(dir, "state.xml");
+        run.area->AddIcon(1);
+        run.area->AddIcon(2);
+        run.Look();
+        EXPECT_EQ(run.Toggle(2), IconManager::ToggleStart::Started);   // the user's own hide
+        run.Settle();
+        run.manager.AddHideRule(run.IdOf(1));
+        run.Settle();
+        run.area->AddIcon(3);   // a new uID of the program
+        run.Look();
+        EXPECT_EQ(run.area->Calls(), (std::vector<std::string>{"hide 2", "hide 1", "hide 3"}));
+        EXPECT_EQ(run.Toggle(1), IconManager::ToggleStart::AskToRemoveRule);
+        EXPECT_TRUE(run.manager.SaveNow());
+    }
+    EXPECT_EQ(SavedRows(dir.File("state.xml")), (std::vector<std::string>{"1 hidden", "2 hidden", "3 hidden"}))
+        << "the state file holds ordinary hidden records";
+    ManagerRun again(dir, "state.xml");
+    for (uint32_t uID : {1u, 2u, 3u, 5u}) again.area->AddIcon(uID);
+    again.Look();
+    EXPECT_EQ(again.area->Icons(), std::vector<uint32_t>{}) << "every icon of the program is hidden";
+    ASSERT_EQ(again.manager.Table().Rules().Count(), 1u);
+    again.manager.RemoveHideRule(0);
+    again.Settle();
+    again.Look();
+    EXPECT_EQ(Rows(again.manager.Table()), (std::vector<std::string>{"1 shown", "2 hidden", "3 shown", "5 shown"}));
+    EXPECT_EQ(again.area->Icons(), (std::vector<uint32_t>{1, 3, 5}));
+}
+
+// A rules file that cannot be read hides nothing, and is kept, not written over.
+TEST(IconManager, ADamagedRulesFileHidesNothingAndIsKeptAside) {
+    TempDir dir;
+    const std::string cut = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<HideRules>\r\n\t<Rule>\r\n\t\t<path>C:\\Apps\\Own";
+    dir.Write(HideRulesFileName, cut);
+    auto area = std::make_shared<FakeArea>();
+    RulesView view;
+    IconManager manager(area, view, [] {}, ShortPatience());
+    manager.Load(dir.File("state.xml"));
+    area->AddIcon(1);
+    manager.Refresh();
+    ASSERT_TRUE(manager.Settle(5s));
+    EXPECT_EQ(area->Calls(), std::vector<std::string>{});
+    EXPECT_EQ(manager.Table().Rules().Count(), 0u);
+    ASSERT_EQ(view.rulesLoads.size(), 1u);
+    EXPECT_EQ(view.rulesLoads[0].outcome, StateFileLoad::Outcome::Unreadable);
+    ASSERT_FALSE(view.rulesLoads[0].keptAside.empty());
+    std::ifstream kept(view.rulesLoads[0].keptAside, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), cut);
+}
+
+// What the rules file keeps comes back as it was, a path beyond ASCII
+// included, whatever the file's UTF-8 makes of it on the way.
+TEST(IconManager, TheRulesFileGivesBackItsRules) {
+    const char16_t widePath[] = u"C:\\\u7a0b\u5e8f\\App & <1>.exe";
+    char ansi[64] = {};
+    bool lost = false;
+    textsvc::WideToMultiByte(textsvc::CodePageAnsi, 0, widePath, -1, ansi, sizeof ansi, &lost);
+    const std::string path = lost ? "C:\\Apps\\App & <1>.exe" : ansi;   // a code page without Chinese: ASCII
+    std::vector<HideRule> rules(2);
+    rules[0].path = path;
+    rules[0].hid = {{path, 7}, {path, 0xFFFFFFFF}};
+    rules[1].path = "D:\\Tools\\v2.3\\tool.exe";
+    TempDir dir;
+    ASSERT_TRUE(WriteHideRulesFile(dir.File(HideRulesFileName), FormatHideRulesFile(rules)));
+    const HideRulesLoad load = LoadHideRulesFile(dir.File(HideRulesFileName), LockedFileWait());
+    EXPECT_EQ(load.result.outcome, StateFileLoad::Outcome::Read);
+    EXPECT_EQ(load.result.cause, StateFileLoad::Cause::None);
+    ASSERT_EQ(load.rules.size(), 2u);
+    EXPECT_EQ(load.rules[0].path, path);
+    EXPECT_EQ(load.rules[0].hid, rules[0].hid);
+    EXPECT_EQ(load.rules[1].path, rules[1].path);
+    EXPECT_TRUE(load.rules[1].hid.empty());
+    EXPECT_EQ(HideRulesPathBeside(dir.File("state.xml")), dir.File(HideRulesFileName));
+}
+
+// A rules file another program holds is waited for, never taken for damaged
+// nor written over; its rules hide once it is read.
+TEST(IconManager, ARulesFileHeldAtStartIsReadOnceFree) {
+    TempDir dir;
+    std::vector<HideRule> rules(1);
+    rules[0].path = OwnerPath;
+    const std::string text = FormatHideRulesFile(rules);
+    dir.Write(HideRulesFileName, text);
+    HeldFile held(dir.File(HideRulesFileName));
+    ASSERT_TRUE(held.Holding());
+    auto area = std::make_shared<FakeArea>();
+    RulesView view;
+    IconManager manager(area, view, [] {}, ShortPatience());
+    manager.Load(dir.File("state.xml"));
+    area->AddIcon(1);
+    area->AddIcon(2);
+    for (int look = 0; look < 2; ++look) {
+        manager.Refresh();
+        ASSERT_TRUE(manager.Settle(5s));
+    }
+    EXPECT_EQ(area->Calls(), std::vector<std::string>{});
+    ASSERT_EQ(view.rulesLoads.size(), 1u);
+    EXPECT_EQ(view.rulesLoads[0].outcome, StateFileLoad::Outcome::Held);
+    held.Release();
+    for (int look = 0; look < 2; ++look) {
+        manager.Refresh();
+        ASSERT_TRUE(manager.Settle(5s));
+    }
+    EXPECT_EQ(area->Calls(), (std::vector<std::string>{"hide 1", "hide 2"}));
+    ASSERT_EQ(view.rulesLoads.size(), 2u);
+    EXPECT_EQ(view.rulesLoads[1].outcome, StateFileLoad::Outcome::Read);
+    EXPECT_TRUE(std::filesystem::exists(dir.File(HideRulesFileName)));
+}

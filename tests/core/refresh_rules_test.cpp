@@ -66,11 +66,12 @@ std::ostream& operator<<(std::ostream& out, const Call& call) {
     return out << (call.action == IconCall::Show ? "show " : "hide ") << call.hWnd << "/" << call.uID;
 }
 
-std::vector<Call> Calls(const RefreshOutcome& outcome) {
+std::vector<Call> Calls(const std::vector<IconCall>& made) {
     std::vector<Call> calls;
-    for (const IconCall& call : outcome.calls) calls.push_back({call.action, call.icon.hWnd, call.icon.uID});
+    for (const IconCall& call : made) calls.push_back({call.action, call.icon.hWnd, call.icon.uID});
     return calls;
 }
+std::vector<Call> Calls(const RefreshOutcome& outcome) { return Calls(outcome.calls); }
 
 // hWnd/uID/shown of every record, in table order.
 std::vector<std::string> Rows(const TrayIconStateTable& table) {
@@ -474,6 +475,75 @@ TEST(SaveOnChange, OnlyChangesOfWhatTheFileRemembersAskForASave) {
         EXPECT_EQ(table.TakeUnsavedChange(), c.saves) << c.change;
         EXPECT_FALSE(table.TakeUnsavedChange()) << c.change << ": asked for once";
     }
+}
+
+// A hide rule, from the row menu to taking it away: the program's icons are
+// hidden whatever their uID and however many copies run, and taking the rule
+// away shows what it hid, not what the user hid by hand.
+TEST(HideRulesAtLooks, EveryIconOfTheProgramUntilTheRuleGoes) {
+    TrayIconStateTable table;
+    table.Append(Record(10, 1, 1));
+    table.Append(Record(10, 2, 0));   // hidden by the user before the rule
+    table.Append(Record(20, 1, 1, OtherPath));
+    table.ApplySnapshot(Snapshot({Icon(10, 1), Icon(20, 1, OtherPath)}));
+
+    EXPECT_EQ(Calls(table.AddHideRule(0)), (std::vector<Call>{{IconCall::Hide, 10, 1}}));
+    EXPECT_EQ(Rows(table), (Rows_{"10/1 hidden", "10/2 hidden", "20/1 shown"}));
+    EXPECT_TRUE(table.AddHideRule(1).empty()) << "one rule per program";
+    EXPECT_EQ(table.DecideToggle(0), ToggleAction::AskToRemoveRule) << "a double-click never undoes the rule";
+    EXPECT_EQ(table.DecideToggle(1), ToggleAction::AskToRemoveRule);
+    EXPECT_EQ(table.ExitQuestionRecord(), nullptr) << "hidden for good asks nothing at the exit";
+
+    // The program restarts and picks a new uID: its icon takes over the
+    // record the rule hid, and is hidden at once.
+    NotificationAreaSnapshot restarted = Snapshot({Icon(30, 7), Icon(20, 1, OtherPath)});
+    EXPECT_EQ(Calls(table.ApplySnapshot(restarted)), (std::vector<Call>{{IconCall::Hide, 30, 7}}));
+    EXPECT_EQ(Rows(table), (Rows_{"30/7 hidden", "10/2 hidden", "20/1 shown"}));
+
+    // A second copy runs beside it.
+    NotificationAreaSnapshot second = Snapshot({Icon(40, 7), Icon(20, 1, OtherPath)});
+    second.windowOwners[30] = AppPath;
+    EXPECT_EQ(Calls(table.ApplySnapshot(second)), (std::vector<Call>{{IconCall::Hide, 40, 7}}));
+    EXPECT_EQ(Rows(table), (Rows_{"30/7 hidden", "10/2 hidden", "20/1 shown", "40/7 hidden"}));
+    ASSERT_EQ(table.Rules().Count(), 1u);
+    EXPECT_EQ(table.Rules()[0].hid.size(), 1u) << "the copies share the path and uID that stand for both";
+
+    EXPECT_EQ(Calls(table.RemoveHideRule(0)),
+              (std::vector<Call>{{IconCall::Show, 30, 7}, {IconCall::Show, 40, 7}}));
+    EXPECT_EQ(Rows(table), (Rows_{"30/7 shown", "10/2 hidden", "20/1 shown", "40/7 shown"}));
+    EXPECT_EQ(table.DecideToggle(1), ToggleAction::AskToForget) << "the user's own hide is the user's again";
+}
+
+TEST(HideRulesAtLooks, ARuleOutlivesAnUpdateIntoANewVersionFolder) {
+    const std::string before = "C:\\Users\\u\\app\\app-1.0.9\\App.exe";
+    const std::string after = "C:\\Users\\u\\app\\app-1.0.10\\App.exe";
+    const std::string lookAlike = "C:\\Users\\u\\app\\apx-1.0.10\\App.exe";
+    TrayIconStateTable table;
+    table.Append(Record(10, 1, 1, before));
+    table.ApplySnapshot(Snapshot({Icon(10, 1, before)}, {before}));
+    EXPECT_EQ(table.AddHideRule(0).size(), 1u);
+    // The updated program starts from its new folder; another program that
+    // only looks alike is left alone.
+    const RefreshOutcome outcome =
+        table.ApplySnapshot(Snapshot({Icon(30, 2, after), Icon(31, 2, lookAlike)}, {after, lookAlike}));
+    EXPECT_EQ(Calls(outcome), (std::vector<Call>{{IconCall::Hide, 30, 2}}));
+    EXPECT_EQ(Rows(table), (Rows_{"30/2 hidden", "31/2 shown"}));
+    EXPECT_EQ(table[0].path, after);
+    EXPECT_EQ(table.RemoveHideRule(0).size(), 1u);
+    EXPECT_EQ(Rows(table), (Rows_{"30/2 shown", "31/2 shown"}));
+}
+
+// Where the shell keeps hidden icons (the settings reader), a rule's hide is
+// the icon's hidden state: made once, not again while the shell keeps it.
+TEST(HideRulesAtLooks, OnAShellThatKeepsHiddenIconsTheRuleHidesEachNewIconOnce) {
+    TrayIconStateTable table;
+    table.ApplySnapshot(SettingsSnapshot({SettingsIcon(10, 1)}));
+    EXPECT_EQ(Calls(table.AddHideRule(0)), (std::vector<Call>{{IconCall::Hide, 10, 1}}));
+    EXPECT_EQ(Calls(table.ApplySnapshot(SettingsSnapshot({SettingsIcon(10, 1, true), SettingsIcon(10, 2)}))),
+              (std::vector<Call>{{IconCall::Hide, 10, 2}}));
+    EXPECT_TRUE(table.ApplySnapshot(SettingsSnapshot({SettingsIcon(10, 1, true), SettingsIcon(10, 2, true)}))
+                    .calls.empty());
+    EXPECT_EQ(Rows(table), (Rows_{"10/1 hidden", "10/2 hidden"}));
 }
 
 TEST(UserActions, ToggleDecisions) {

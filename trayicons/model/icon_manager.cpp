@@ -32,6 +32,9 @@ IconManager::IconManager(std::shared_ptr<NotificationArea> area, IconManagerView
 void IconManager::Load(const std::string& path, const std::string& earlierPath) {
     table_.SetStateFilePath(path);
     earlierFile_ = earlierPath;
+    rulesPath_ = HideRulesPathBeside(path);
+    // First, on the same worker: the rules are known when the records join.
+    PostRulesLoad(LockedFileWait());
     startLoading_ = true;
     PostLoad(LockedFileWait(), true);
 }
@@ -95,7 +98,7 @@ void IconManager::TakeLoad(const StateFileLoad& load, TrayIconStateTable& read, 
 StateFileSave IconManager::SaveNow() {
     // One save at a time, and none before a load on its way has told
     // whether the file can be written over.
-    RunUntil(FileWait, [this] { return !loading_ && !saving_; });
+    RunUntil(FileWait, [this] { return !loading_ && !saving_ && !rulesSaving_; });
     auto result = std::make_shared<std::optional<StateFileSave>>();
     if (!saving_) PostSave([result](const StateFileSave& save) { *result = save; });
     RunUntil(FileWait, [result] { return result->has_value(); });
@@ -173,6 +176,7 @@ void IconManager::Refresh(uint32_t startedAt) {
     looked_ = true;
     lookAfterLoad_.reset();
     if (held_ && !loading_) PostLoad(OneAttempt(), false);
+    if (rulesHeld_ && !rulesLoading_) PostRulesLoad(OneAttempt());
     if (refreshing_) return;   // the look on its way will show the same
     refreshing_ = true;
     view_.LookStarting();
@@ -193,6 +197,7 @@ void IconManager::TakeLook(const NotificationAreaSnapshot& snapshot, uint32_t st
     }
     view_.LookTaken(outcome, snapshot.tooltipsCurrent);
     SaveIfChanged();
+    SaveRulesIfChanged();
     if (outcome.calls.empty()) {
         EndRefresh(startedAt);
         return;
@@ -202,6 +207,15 @@ void IconManager::TakeLook(const NotificationAreaSnapshot& snapshot, uint32_t st
             for (const IconCall& call : calls) area->MakeCall(call);
         },
         [this, startedAt] { EndRefresh(startedAt); });
+}
+
+void IconManager::PostCalls(std::vector<IconCall> calls) {
+    if (calls.empty()) return;
+    worker_.Post(
+        [area = area_, calls = std::move(calls)](BackgroundWorker::Clock::duration) {
+            for (const IconCall& call : calls) area->MakeCall(call);
+        },
+        [] {});
 }
 
 void IconManager::EndRefresh(uint32_t startedAt) {
@@ -231,6 +245,8 @@ IconManager::ToggleStart IconManager::Toggle(uint32_t recordId) {
             return ToggleStart::Refused;
         case ToggleAction::AskToForget:
             return ToggleStart::AskToForget;
+        case ToggleAction::AskToRemoveRule:
+            return ToggleStart::AskToRemoveRule;
         case ToggleAction::Hide:
         case ToggleAction::Show:
             break;
@@ -259,6 +275,7 @@ void IconManager::FinishToggle(uint32_t recordId, bool hide, ToggleEnd end) {
     table_.CommitToggle(table_.IndexOfId(recordId), end == ToggleEnd::Accepted);
     view_.RowsChanged();
     SaveIfChanged();
+    SaveRulesIfChanged();
     if (end != ToggleEnd::Accepted) view_.ToggleFailed(hide, end == ToggleEnd::NotAnswering);
     view_.ToggleFinished(end == ToggleEnd::Accepted, end == ToggleEnd::NotAnswering);
 }
@@ -271,6 +288,7 @@ void IconManager::Forget(uint32_t recordId) {
     table_.Remove(index);
     view_.RowsChanged();
     SaveIfChanged();
+    SaveRulesIfChanged();
 }
 
 void IconManager::Move(uint32_t recordId) {
@@ -285,6 +303,74 @@ void IconManager::Move(uint32_t recordId) {
                      if (*moved) Refresh();
                      else view_.MoveRefused();
                  });
+}
+
+// ---- Hide rules --------------------------------------------------------------------
+
+void IconManager::AddHideRule(uint32_t recordId) {
+    const size_t index = table_.IndexOfId(recordId);
+    if (index >= table_.Count()) return;
+    // Fresh owners: only a live window's icon is hidden in its owner's name.
+    table_.UpdateOwners(area_->OwnersOf(table_.OwnerWindows()));
+    PostCalls(table_.AddHideRule(index));
+    view_.RowsChanged();
+    SaveIfChanged();
+    SaveRulesIfChanged();
+}
+
+void IconManager::RemoveHideRule(size_t rule) {
+    table_.UpdateOwners(area_->OwnersOf(table_.OwnerWindows()));
+    PostCalls(table_.RemoveHideRule(rule));
+    view_.RowsChanged();
+    SaveIfChanged();
+    SaveRulesIfChanged();
+}
+
+void IconManager::PostRulesLoad(const LockedFileWait& wait) {
+    rulesLoading_ = true;
+    auto load = std::make_shared<HideRulesLoad>();
+    files_.Post([load, wait, path = rulesPath_](BackgroundWorker::Clock::duration) {
+                    *load = LoadHideRulesFile(path, wait);
+                },
+                [this, load] { TakeRulesLoad(*load); });
+}
+
+void IconManager::TakeRulesLoad(const HideRulesLoad& load) {
+    rulesLoading_ = false;
+    const bool wasHeld = rulesHeld_;
+    rulesHeld_ = load.result.outcome == StateFileLoad::Outcome::Held;
+    if (rulesHeld_ && wasHeld) return;   // still held: nothing new
+    rulesMustNotWrite_ = load.mustNotWrite;
+    table_.MergeHideRules(load.rules);
+    view_.RulesLoaded(load);
+    // Rules made while the file was held go into it now.
+    SaveRulesIfChanged();
+}
+
+void IconManager::SaveRulesIfChanged() {
+    // Never over a file not read yet, nor over one that could not be kept.
+    if (rulesLoading_ || rulesHeld_ || rulesMustNotWrite_ || rulesPath_.empty()) return;
+    if (!table_.TakeRulesChange() && !rulesSaveOwed_) return;
+    PostRulesSave();
+}
+
+void IconManager::PostRulesSave() {
+    if (rulesSaving_) {
+        rulesSaveQueued_ = true;
+        return;
+    }
+    rulesSaving_ = true;
+    rulesSaveQueued_ = false;
+    rulesSaveOwed_ = false;
+    auto save = std::make_shared<StateFileSave>();
+    files_.Post([save, path = rulesPath_, text = FormatHideRulesFile(table_.Rules().All())](
+                    BackgroundWorker::Clock::duration) { *save = WriteHideRulesFile(path, text); },
+                [this, save] {
+                    rulesSaving_ = false;
+                    if (!save->written) rulesSaveOwed_ = true;
+                    view_.RulesSaved(*save);
+                    if (rulesSaveQueued_) PostRulesSave();
+                });
 }
 
 // ---- Closing --------------------------------------------------------------------

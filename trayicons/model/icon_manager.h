@@ -21,6 +21,7 @@
 
 #include "trayicons/model/notification_area.h"
 #include "trayicons/model/background_worker.h"
+#include "trayicons/model/hide_rules_file.h"
 #include "trayicons/model/state_file_results.h"
 #include "trayicons/model/tray_icon_state.h"
 
@@ -56,6 +57,10 @@ public:
     virtual void Loaded(const StateFileLoad&) {}
     // The state file was written, or not.
     virtual void Saved(const StateFileSave& save) = 0;
+    // What reading the hide rules' file found (again when a held one was read).
+    virtual void RulesLoaded(const HideRulesLoad&) {}
+    // The rules file was written, or not.
+    virtual void RulesSaved(const StateFileSave&) {}
     // A hide or show left the icon as it was.
     virtual void ToggleFailed(bool hide, bool notAnswering) = 0;
     // A hide or show has ended, made or not (after ToggleFailed): another may start.
@@ -123,6 +128,7 @@ public:
         Gone,           // no such record (any more)
         Refused,        // the shell's or this program's own icon: never touched
         AskToForget,    // hidden, and its program is not running: only Forget can follow
+        AskToRemoveRule,   // a hide rule keeps it hidden: only RemoveHideRule could show it
         Busy,           // another hide or show is on its way: this one is not made
         NotAnswering,   // the shell does not answer: not made, never queued for later
         Started,        // on its way; the shell's answer comes back through the view
@@ -134,6 +140,17 @@ public:
     // Moves the record's icon to the other place (taskbar or overflow), where
     // the shell lets the user choose; the look after shows where it went.
     void Move(uint32_t recordId);
+
+    // ---- Hide rules ------------------------------------------------------------
+    // Adds a rule for the program of record `recordId` and hides its icons
+    // now; every later look hides each new one (TrayIconStateTable). The
+    // rules file follows.
+    void AddHideRule(uint32_t recordId);
+    // Takes rule `rule` (an index into Table().Rules()) away and shows again
+    // what it hid.
+    void RemoveHideRule(size_t rule);
+    // Where the rules file is: beside the state file.
+    const std::string& RulesFilePath() const { return rulesPath_; }
 
     // ---- Closing -------------------------------------------------------------
     // Waits (within the shell's patience) for a hide or show on its way, so
@@ -160,6 +177,12 @@ private:
     // with the result, on the window's thread.
     void PostSave(std::function<void(const StateFileSave&)> after = nullptr);
     void TakeSave(const StateFileSave& save);
+    void PostRulesLoad(const LockedFileWait& wait);
+    void TakeRulesLoad(const HideRulesLoad& load);
+    void SaveRulesIfChanged();
+    void PostRulesSave();
+    // Hides or shows in owners' names on the shell worker, as a look's calls.
+    void PostCalls(std::vector<IconCall> calls);
     // Runs second halves until `done` is true, nothing is left, or `limit` has passed.
     bool RunUntil(std::chrono::milliseconds limit, const std::function<bool()>& done);
 
@@ -182,6 +205,13 @@ private:
     std::string earlierFile_;            // an earlier state file to merge, until it is retired
     bool earlierMerged_ = false;         // its records joined: a save that writes them retires it
     bool earlierUnsaved_ = false;        // they joined after the last save was made
+    std::string rulesPath_;
+    bool rulesLoading_ = false;          // a read of the rules file is on its way
+    bool rulesHeld_ = false;             // another program holds the rules file, unread
+    bool rulesMustNotWrite_ = false;     // an unreadable rules file could not be kept aside
+    bool rulesSaving_ = false;
+    bool rulesSaveQueued_ = false;       // a change that came while a write was on its way
+    bool rulesSaveOwed_ = false;         // a change the last write could not make
     // Last: their threads go before what their jobs use.
     BackgroundWorker files_;                  // reads and writes the state file
     BackgroundWorker worker_;                 // talks to the shell

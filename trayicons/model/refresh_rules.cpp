@@ -164,6 +164,16 @@ RefreshOutcome TrayIconStateTable::ApplySnapshot(const NotificationAreaSnapshot&
             // again. A shell that keeps hidden icons still holds it: only one it
             // shows is hidden again.
             if (state.bShow == 0 && !icon.likelyStillHidden) outcome.calls.push_back(IconCallFor(i, IconCall::Hide));
+            // A rule hides every icon of its program as soon as it is seen.
+            const size_t rule = hideRules_.RuleFor(state.path);
+            if (state.bShow != 0 && rule < hideRules_.Count()) {
+                state.bShow = 0;
+                ++runStates_[i].revision;
+                hideRules_.NoteHidden(rule, state.path, state.uID);
+                outcome.calls.push_back(IconCallFor(i, IconCall::Hide));
+                outcome.rowsChanged = true;
+                unsavedChange_ = true;
+            }
             break;
         }
     }
@@ -196,6 +206,28 @@ RefreshOutcome TrayIconStateTable::ApplySnapshot(const NotificationAreaSnapshot&
                 break;
             }
         }
+        // A program a rule covers may pick a new uID at each start, or move
+        // into a new version's folder: its icon takes over a record the rule
+        // hid whose owner is gone, so that the records do not pile up.
+        const size_t rule = hideRules_.RuleFor(icon.path);
+        if (heir == states.size() && rule < hideRules_.Count()) {
+            for (size_t i = 0; i < states.size() && heir == states.size(); ++i) {
+                if (states[i].bShow == 0 && !runStates_[i].ownerAlive && !present[i] &&
+                    hideRules_.RuleFor(states[i].path) == rule && hideRules_.Hid(states[i].path, states[i].uID))
+                    heir = i;
+            }
+            if (heir < states.size()) {
+                hideRules_.NoteMoved(RuleHiddenIcon{states[heir].path, states[heir].uID},
+                                     RuleHiddenIcon{icon.path, icon.uID});
+                states[heir].path = icon.path;
+                states[heir].uID = icon.uID;
+                for (auto it = orphansByPath.begin(); it != orphansByPath.end(); ++it) {
+                    if (it->second != heir) continue;
+                    orphansByPath.erase(it);
+                    break;
+                }
+            }
+        }
         if (heir < states.size()) {
             TrayIconState& state = states[heir];
             TrayIconRunState& run = runStates_[heir];
@@ -213,7 +245,7 @@ RefreshOutcome TrayIconStateTable::ApplySnapshot(const NotificationAreaSnapshot&
         scratch = TrayIconState();
         scratch.path = icon.path;
         scratch.tips = icon.tips;
-        scratch.bShow = 1;
+        scratch.bShow = rule < hideRules_.Count() ? 0 : 1;
         scratch.hWnd = icon.hWnd;
         scratch.hIcon = icon.hIcon;
         scratch.uID = icon.uID;
@@ -225,8 +257,12 @@ RefreshOutcome TrayIconStateTable::ApplySnapshot(const NotificationAreaSnapshot&
         run.place = icon.place;
         run.placeFixed = icon.placeFixed;
         run.ownerAlive = true;
-        Append(scratch, run);
+        const size_t added = Append(scratch, run);
         present.push_back(true);
+        if (scratch.bShow == 0) {
+            hideRules_.NoteHidden(rule, scratch.path, scratch.uID);
+            if (!icon.likelyStillHidden) outcome.calls.push_back(IconCallFor(added, IconCall::Hide));
+        }
         outcome.rowsChanged = true;
     }
 

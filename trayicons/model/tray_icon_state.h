@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "trayicons/model/hide_rules.h"
 #include "trayicons/model/notification_area_snapshot.h"
 #include "trayicons/model/state_file_results.h"
 #include "trayicons/model/tray_icon_run_state.h"
@@ -51,6 +52,7 @@ enum class ToggleAction {
     Hide,          // delete the icon in its owner's name
     Show,          // add it back
     AskToForget,   // hidden, and its program is not running: only forgetting it is possible
+    AskToRemoveRule,   // a hide rule keeps its program's icons hidden: only taking the rule away could show it
 };
 
 // The model behind the main window: every record the list shows, and the
@@ -118,6 +120,23 @@ public:
     // window still exists (only those could be shown before exiting), or null.
     const TrayIconState* ExitQuestionRecord() const;
 
+    // ---- Hide rules ----------------------------------------------------------
+    // Every look hides at once each icon of a program a rule covers, in its
+    // owner's name, and notes the record as the rule's (HideRules).
+    const HideRules& Rules() const { return hideRules_; }
+    // Rules read from the rules file join this run's; the next look hides
+    // what they cover.
+    void MergeHideRules(const std::vector<HideRule>& read) { hideRules_.Merge(read); }
+    // Adds a rule for record i's program and hides its shown records now:
+    // the calls to make. None when a rule covers it already.
+    std::vector<IconCall> AddHideRule(size_t i);
+    // Takes rule r away and gives back what it hid: a record whose owner
+    // lives is shown (the calls to make), one whose program is gone forgotten,
+    // as its icon will come as a new one when the program starts.
+    std::vector<IconCall> RemoveHideRule(size_t r);
+    // Whether the rules or what they hid changed since the last call.
+    bool TakeRulesChange() { return hideRules_.TakeChange(); }
+
     // ---- Saving as the records change -------------------------------------
     // Whether what the state file holds changed since the last call, which
     // forgets it: a record came, went or was merged, hidden, shown or taken
@@ -179,6 +198,7 @@ private:
     uint64_t knownArea_ = 0;         // areaIdentity of the last snapshot read
     int restartRefreshesLeft_ = 0;   // refreshes owners still get to add their icons back
     StateFileKeeping keepBeforeSave_ = StateFileKeeping::Nothing;
+    HideRules hideRules_;
 };
 
 // Handles travel as the 32-bit values a 32-bit shell gives. Handing one back to

@@ -29,6 +29,8 @@ size_t TrayIconStateTable::Append(const TrayIconState& state, const TrayIconRunS
 }
 
 void TrayIconStateTable::Remove(size_t i) {
+    // A forgotten record is no longer one a rule could give back.
+    if (states[i].bShow == 0) hideRules_.NoteMoved(RuleHiddenIcon{states[i].path, states[i].uID}, RuleHiddenIcon());
     states.erase(states.begin() + std::ptrdiff_t(i));
     runStates_.erase(runStates_.begin() + std::ptrdiff_t(i));
     unsavedChange_ = true;

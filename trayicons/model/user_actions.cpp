@@ -11,6 +11,8 @@ ToggleAction TrayIconStateTable::DecideToggle(size_t index) const {
     // The shell's own icons and this program's are never touched.
     if (ContainsAnsiText(lowered, "explorer") || ContainsAnsiText(lowered, "testquillmere"))
         return ToggleAction::Refuse;
+    // Shown by hand, the icon would be hidden again at the next look.
+    if (hideRules_.Covers(state.path)) return ToggleAction::AskToRemoveRule;
     if (state.bShow != 0) return ToggleAction::Hide;
     // A hidden icon can only come back in the name of a window that exists.
     return runStates_[index].ownerAlive ? ToggleAction::Show : ToggleAction::AskToForget;
@@ -35,7 +37,9 @@ void TrayIconStateTable::CommitToggle(size_t index, bool accepted) {
 
 const TrayIconState* TrayIconStateTable::ExitQuestionRecord() const {
     for (size_t i = 0; i < states.size(); ++i) {
-        if (states[i].bShow == 0 && runStates_[i].ownerAlive) return &states[i];
+        // What a rule hides is hidden for good, and asks nothing.
+        if (states[i].bShow == 0 && runStates_[i].ownerAlive && !hideRules_.Covers(states[i].path))
+            return &states[i];
     }
     return nullptr;
 }
