@@ -3,6 +3,8 @@
 #include "app/main_dialog.h"
 
 #include "app/about_dialog.h"
+#include "app/language_menu.h"
+#include "app/list_texts.h"
 #include "app/row_menu.h"
 #include "app/shell_actions.h"
 #include "app/state_file_notices.h"
@@ -12,6 +14,7 @@
 #include "platform/ui_application.h"
 #include "platform/ui_dpi.h"
 #include "platform/ui_placement.h"
+#include "platform/ui_text.h"
 #include "resources/resource.h"
 #include "trayicons/model/exit_rule.h"
 #include "trayicons/shell/system_notification_area.h"
@@ -33,13 +36,14 @@ constexpr int MinimumHeight = 240;
 #endif
 
 // Why a hide or show left the icon as it was.
-const char* ToggleFailureText(bool hide, bool notAnswering) {
-    if (notAnswering) {
-        return hide ? "通知区域没有响应，现在无法隐藏这个图标，图标的状态没有改变。"
-                    : "通知区域没有响应，现在无法显示这个图标，图标的状态没有改变。";
-    }
-    return hide ? "通知区域拒绝了隐藏这个图标，图标的状态没有改变。"
-                : "通知区域拒绝了显示这个图标，图标的状态没有改变。";
+std::wstring ToggleFailureText(bool hide, bool notAnswering) {
+    if (notAnswering) return ui::Text(hide ? IDS_HIDE_NOT_ANSWERING : IDS_SHOW_NOT_ANSWERING);
+    return ui::Text(hide ? IDS_HIDE_REFUSED : IDS_SHOW_REFUSED);
+}
+
+std::wstring QuestionText(const ClosingQuestion& question) {
+    return ui::Format(question.kind == ClosingQuestion::Kind::HiddenIcon ? IDS_EXIT_HIDDEN_ICON : IDS_EXIT_SAVE_FAILED,
+                      {PathForUser(question.path)});
 }
 
 }  // namespace
@@ -289,10 +293,10 @@ void CTestQuillmereDlg::LookTaken(const RefreshOutcome& outcome, bool tooltipsCu
     ShowAreaState(outcome.state);
     // Where the shell gives only the first tooltip of each icon, the tips
     // column's heading says so.
-    if (outcome.state == NotificationAreaState::Read)
-        iconList_.SetTipsHeadingTip(tooltipsCurrent
-                                        ? std::string()
-                                        : "这个系统只提供每个图标最初的提示信息，不是当前的提示信息。");
+    if (outcome.state == NotificationAreaState::Read) {
+        tooltipsCurrent_ = tooltipsCurrent;
+        iconList_.SetTipsHeadingTip(tooltipsCurrent ? std::wstring() : ui::Text(IDS_FIRST_TOOLTIPS_ONLY));
+    }
     iconList_.RebuildList();
 }
 
@@ -315,29 +319,48 @@ void CTestQuillmereDlg::ShowAreaState(NotificationAreaState state) {
 }
 
 void CTestQuillmereDlg::Loaded(const StateFileLoad& load) {
+    load_ = load;
     if (noticeLine_.SetLoadNotice(LoadNotice(load, table.StateFilePath()))) OnSize();
 }
 
 void CTestQuillmereDlg::Saved(const StateFileSave& save) {
+    save_ = save;
     bool changed = noticeLine_.SetSaveNotice(SaveNotice(save, table.StateFilePath()));
     // The file the load could not keep aside is kept now: the save says so.
-    if (!save.keptAside.empty()) changed = noticeLine_.SetLoadNotice(std::string()) || changed;
+    if (!save.keptAside.empty()) {
+        load_.reset();
+        changed = noticeLine_.SetLoadNotice(std::wstring()) || changed;
+    }
     if (changed) OnSize();
+}
+
+void CTestQuillmereDlg::RetellTexts() {
+    SetWindowTextW(GetSafeHwnd(), ui::Text(IDS_MAIN_CAPTION).c_str());
+    RetakeTemplateFont();
+    iconList_.RetellTexts();
+    if (!tooltipsCurrent_) iconList_.SetTipsHeadingTip(ui::Text(IDS_FIRST_TOOLTIPS_ONLY));
+    if (load_) noticeLine_.SetLoadNotice(LoadNotice(*load_, table.StateFilePath()));
+    if (save_) noticeLine_.SetSaveNotice(SaveNotice(*save_, table.StateFilePath()));
+    noticeLine_.Retell();
+    if (ownIcon_) ownIcon_->Retell();
+    OnSize();
 }
 
 void CTestQuillmereDlg::ToggleFailed(bool hide, bool notAnswering) {
     ui::AppMessageBox(ToggleFailureText(hide, notAnswering), MB_OK | MB_ICONWARNING);
 }
 
-void CTestQuillmereDlg::MoveRefused() { ui::AppMessageBox("无法移动这个图标：系统没有接受。", MB_OK | MB_ICONWARNING); }
+void CTestQuillmereDlg::MoveRefused() { ui::AppMessageBox(ui::Text(IDS_MOVE_REFUSED), MB_OK | MB_ICONWARNING); }
+
+int CTestQuillmereDlg::Ask(const std::wstring& text, UINT type) {
+    return ui::MessageBoxOver(GetSafeHwnd(), text, ui::Text(IDS_QUESTION_CAPTION), type);
+}
 
 void CTestQuillmereDlg::OnClose() {
     // Waits for a hide or show on its way, so that both questions and the
     // save see what the shell did.
-    const std::string question = manager_.ExitQuestion();
-    if (!question.empty() && MessageBoxA(GetSafeHwnd(), question.c_str(), "提示",
-                                         MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
-        return;
+    const ClosingQuestion question = manager_.ExitQuestion();
+    if (question && Ask(QuestionText(question), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) return;
     // The user has said to go: the window leaves the screen now, and the rest
     // of the exit happens behind it: the save (written through to the disk,
     // which can take seconds), the own icon's removal and the shell worker's
@@ -354,12 +377,11 @@ void CTestQuillmereDlg::OnClose() {
         // question (it stays if the user stays), or where the records went
         // while the state file was held.
         SetWindowPos(GetSafeHwnd(), nullptr, placed.left, placed.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        if (!save && MessageBoxA(GetSafeHwnd(), FailedSaveExitQuestion(table.StateFilePath()).c_str(), "提示",
-                                 MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+        if (!save && Ask(QuestionText(FailedSaveExitQuestion(table.StateFilePath())),
+                         MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
             return;
         if (!save.writtenBeside.empty())
-            MessageBoxA(GetSafeHwnd(), SaveNotice(save, table.StateFilePath()).c_str(), "提示",
-                        MB_OK | MB_ICONINFORMATION);
+            Ask(SaveNotice(save, table.StateFilePath()), MB_OK | MB_ICONINFORMATION);
     }
     ShowWindow(GetSafeHwnd(), SW_HIDE);
     // The own icon goes with the window; a shell that does not answer is
@@ -378,15 +400,25 @@ void CTestQuillmereDlg::OnEndSession(bool ending) {
 void CTestQuillmereDlg::AddSystemMenuItems() {
     HMENU menu = GetSystemMenu(GetSafeHwnd(), FALSE);
     if (!menu) return;
-    char text[256] = {};
-    if (LoadStringA(GetModuleHandleA(nullptr), IDS_ABOUTBOX, text, sizeof text) <= 0 || !text[0]) return;
-    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    const std::wstring about = ui::Text(IDS_ABOUTBOX);
+    if (about.empty()) return;
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AddStartAtLogonItem(menu);
     ShowStartAtLogonCheck(menu, settings_);
-    AppendMenuA(menu, MF_STRING, IDM_ABOUTBOX, text);
+    AddLanguageMenu(menu);
+    AppendMenuW(menu, MF_STRING, IDM_ABOUTBOX, about.c_str());
 }
 
 bool CTestQuillmereDlg::OnSysCommand(WPARAM nID) {
+    if (IsLanguageCommand(UINT(nID & 0xFFF0))) {
+        const bool changed = TakeLanguageCommand(UINT(nID & 0xFFF0));
+        // The system's copy of the menu, made anew: our items in the language
+        // now, and the radio mark on the choice.
+        GetSystemMenu(GetSafeHwnd(), TRUE);
+        AddSystemMenuItems();
+        if (changed) RetellTexts();
+        return true;
+    }
     switch (nID & 0xFFF0) {
         case IDM_ABOUTBOX: {
             CAboutDlg about(GetSafeHwnd(), table.StateFilePath());
@@ -445,7 +477,7 @@ void CTestQuillmereDlg::RunRowCommand(UINT command, uint32_t recordId) {
             break;
         case IDM_ROW_OPEN_FOLDER:
             if (!ShowInFolder(table[index].path, table.RunState(index).widePath))
-                ui::AppMessageBox("找不到 " + table[index].path + " 所在的文件夹。", MB_OK | MB_ICONWARNING);
+                ui::AppMessageBox(ui::Format(IDS_NO_FOLDER, {PathForUser(table[index].path)}), MB_OK | MB_ICONWARNING);
             break;
         case IDM_ROW_COPY_PATH:
             CopyToClipboard(GetSafeHwnd(), table[index].path, table.RunState(index).widePath);
@@ -461,14 +493,12 @@ void CTestQuillmereDlg::ToggleRecord(size_t index) {
     const bool hide = state.bShow != 0;
     switch (manager_.Toggle(id)) {
         case IconManager::ToggleStart::Refused:
-            ui::AppMessageBox("本程序不对" + table[index].path + "进程的图标进行操作！", MB_OK | MB_ICONWARNING);
+            ui::AppMessageBox(ui::Format(IDS_NOT_OUR_ICON, {PathForUser(table[index].path)}), MB_OK | MB_ICONWARNING);
             return;
         case IconManager::ToggleStart::AskToForget: {
-            const std::string question = table[index].path +
-                                         " 没有在运行，这个被隐藏的图标现在无法显示。\r\n\r\n是否忘记这个图标？";
+            const std::wstring question = ui::Format(IDS_ASK_FORGET, {PathForUser(table[index].path)});
             // Refreshes run while the question is open: the record is found again by id.
-            if (MessageBoxA(GetSafeHwnd(), question.c_str(), "提示", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES)
-                manager_.Forget(id);
+            if (Ask(question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES) manager_.Forget(id);
             return;
         }
         case IconManager::ToggleStart::NotAnswering:

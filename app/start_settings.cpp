@@ -1,5 +1,7 @@
 #include "app/start_settings.h"
 
+#include "platform/ui_text.h"
+#include "resources/resource.h"
 #include "startup/command_line.h"
 #include "trayicons/model/tray_icon_state.h"
 
@@ -64,22 +66,16 @@ std::wstring ExecutablePath() {
     }
 }
 
-// The user reads the culprit in the message box's ANSI text.
-std::string ForMessage(const std::string& utf8) { return Narrow(Wide(utf8, CP_UTF8), CP_ACP); }
+// The user reads the culprit whole, as it was typed.
+std::wstring ForMessage(const std::string& utf8) { return Wide(utf8, CP_UTF8); }
 
-std::string Problem(const std::string& what) {
-    return what +
-           "\r\n\r\n可以使用的命令行参数：\r\n"
-           "  /tray\r\n"
-           "      启动时不显示窗口，只在通知区域显示图标。\r\n"
-           "  /statedir \"<文件夹>\"\r\n"
-           "      在这个文件夹中读写状态文件 " + std::string(StateFileName) + "（默认是工作目录）。\r\n\r\n"
-           "程序没有启动。";
+std::wstring Problem(const std::wstring& what) {
+    return ui::Format(IDS_COMMAND_LINE_HELP, {what, Wide(StateFileName, CP_ACP)});
 }
 
 }  // namespace
 
-bool ReadStartSettings(StartSettings& settings, std::string& problem) {
+bool ReadStartSettings(StartSettings& settings, std::wstring& problem) {
     // Read in UTF-16 and parsed as UTF-8, so that a folder of any name
     // arrives whole; only the paths the program keeps must be ANSI.
     const std::wstring executable = ExecutablePath();
@@ -87,27 +83,27 @@ bool ReadStartSettings(StartSettings& settings, std::string& problem) {
     switch (parsed.problem) {
         case CommandLineProblem::None: break;
         case CommandLineProblem::UnknownSwitch:
-            problem = Problem("无法识别命令行参数 " + ForMessage(parsed.culprit) + "。");
+            problem = Problem(ui::Format(IDS_UNKNOWN_SWITCH, {ForMessage(parsed.culprit)}));
             return false;
         case CommandLineProblem::MissingFolder:
-            problem = Problem("命令行参数 /statedir 后面缺少文件夹。");
+            problem = Problem(ui::Text(IDS_MISSING_FOLDER));
             return false;
         case CommandLineProblem::RepeatedFolder:
-            problem = Problem("命令行参数 /statedir 只能给出一次。");
+            problem = Problem(ui::Text(IDS_REPEATED_FOLDER));
             return false;
     }
     const bool folderGiven = !parsed.options.stateFolder.empty();
-    const std::string named = folderGiven ? "命令行参数 /statedir 给出的文件夹 " + ForMessage(parsed.options.stateFolder)
-                                          : std::string("工作目录");
+    const std::wstring named = folderGiven ? ui::Format(IDS_GIVEN_FOLDER, {ForMessage(parsed.options.stateFolder)})
+                                           : ui::Text(IDS_WORKING_FOLDER);
     const std::wstring folder = FullPath(folderGiven ? Wide(parsed.options.stateFolder, CP_UTF8) : L".");
     const DWORD attributes = folder.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(folder.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        problem = Problem(named + " 不存在，或者不是文件夹。");
+        problem = Problem(ui::Format(IDS_NO_SUCH_FOLDER, {named}));
         return false;
     }
     settings.stateFolder = AnsiPath(folder);
     if (settings.stateFolder.empty()) {
-        problem = Problem(named + " 的路径含有当前代码页无法表示的字符，程序无法在其中读写状态文件。");
+        problem = Problem(ui::Format(IDS_FOLDER_NOT_ANSI, {named}));
         return false;
     }
     settings.tray = parsed.options.tray;
