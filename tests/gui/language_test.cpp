@@ -94,11 +94,13 @@ protected:
             << LastLine(host.Log(), "", Window32(), OwnIconId);
     }
 
-    // The About box, in the same language; closed again.
-    void ExpectAbout(const Texts& texts) {
+    // The About box, in the same language (saved as `shot`); closed again.
+    void ExpectAbout(const Texts& texts, const wchar_t* shot) {
         PostMessageW(window, WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
         HWND about = gui::WaitForWindow(program.ProcessId(), L"#32770", texts.aboutCaption, 5000);
         ASSERT_NE(about, nullptr) << Narrow(texts.aboutCaption);
+        gui::PaintNow(about);
+        gui::SaveScreenshot(about, gui::ScreenshotFolder() + L"\\" + shot + L".png");
         PostMessageW(about, WM_COMMAND, IDOK, 0);
         EXPECT_TRUE(gui::WaitUntilGone(about, 5000));
     }
@@ -106,6 +108,19 @@ protected:
     void Screenshot(const wchar_t* name) {
         gui::PaintNow(window);
         gui::SaveScreenshot(window, gui::ScreenshotFolder() + L"\\" + name + L".png");
+    }
+
+    // The system menu as it opens now, saved as `name`; closed again.
+    void SystemMenuScreenshot(const wchar_t* name) {
+        gui::MoveCursorTo({0, 0});
+        PostMessageW(window, WM_SYSCOMMAND, SC_KEYMENU, L' ');
+        HWND menu = WaitForMenu();
+        ASSERT_NE(menu, nullptr);
+        Sleep(300);
+        gui::PaintNow(menu);
+        gui::SaveScreenshot(menu, gui::ScreenshotFolder() + L"\\" + name + L".png");
+        PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+        EXPECT_TRUE(gui::WaitUntilGone(menu, 5000));
     }
 
     static std::string Narrow(const std::wstring& text) {
@@ -129,12 +144,13 @@ TEST_F(Language, ChineseDisplayTextsReadWholeAndTheChoiceChangesThemAtOnce) {
     StartWithOneIcon();
     ExpectTexts(Chinese, "the display language's");
     Screenshot(L"language_zh");
-    ExpectAbout(Chinese);
+    ExpectAbout(Chinese, L"language_zh_about");
+    SystemMenuScreenshot(L"language_zh_system_menu");
 
     Choose(LanguageCommand(L"English"));
     EXPECT_EQ(KeptChoice(), L"en");
     ExpectTexts(English, "English chosen");
-    ExpectAbout(English);
+    ExpectAbout(English, L"language_zh_to_en_about");
 
     Choose(IDM_LANGUAGE_SYSTEM);
     EXPECT_EQ(KeptChoice(), L"") << "the system's choice keeps nothing";
@@ -146,7 +162,8 @@ TEST_F(Language, EnglishDisplayTextsAndAChoiceKeptForTheNextStart) {
     StartWithOneIcon();
     ExpectTexts(English, "the display language's");
     Screenshot(L"language_en");
-    ExpectAbout(English);
+    ExpectAbout(English, L"language_en_about");
+    SystemMenuScreenshot(L"language_en_system_menu");
 
     Choose(LanguageCommand(L"中文"));
     EXPECT_EQ(KeptChoice(), L"zh-CN");
