@@ -1,6 +1,7 @@
 #include "app/about_dialog.h"
 
 #include "platform/ui_placement.h"
+#include "platform/ui_text.h"
 #include "resources/resource.h"
 
 #include <cstdint>
@@ -63,9 +64,10 @@ CAboutDlg::CAboutDlg(HWND parent, std::string stateFile)
 BOOL CAboutDlg::OnInitDialog() {
     ui::Dialog::OnInitDialog();
     const std::string version = FileVersion();
-    if (!version.empty()) SetDlgItemTextA(GetSafeHwnd(), IDC_ABOUT_VERSION, ("文件版本 " + version).c_str());
+    if (!version.empty())
+        SetDlgItemTextW(GetSafeHwnd(), IDC_ABOUT_VERSION, ui::Format(IDS_ABOUT_VERSION, {ui::Widen(version)}).c_str());
     // A read-only edit: a long path wraps within it and can be copied.
-    SetDlgItemTextA(GetSafeHwnd(), IDC_ABOUT_STATE_FILE, stateFile_.c_str());
+    SetDlgItemTextW(GetSafeHwnd(), IDC_ABOUT_STATE_FILE, ui::Widen(stateFile_).c_str());
     FitPathLines(GetSafeHwnd(), GetDlgItem(IDC_ABOUT_STATE_FILE));
     HWND owner = GetWindow(GetSafeHwnd(), GW_OWNER);
     if (owner) ui::CenterOver(GetSafeHwnd(), owner);

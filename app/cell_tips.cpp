@@ -49,21 +49,21 @@ void CellTips::Destroy() {
     headingText_.clear();
 }
 
-void CellTips::SetHeadingTip(int column, const std::string& text) {
+void CellTips::SetHeadingTip(int column, const std::wstring& text) {
     if (!tip_ || (column == headingColumn_ && text == headingText_)) return;
     HWND header = ui::ListView(list_).GetHeader();
     if (!header) return;
-    TTTOOLINFOA tool = {};
+    TTTOOLINFOW tool = {};
     tool.cbSize = sizeof tool;
     tool.uFlags = TTF_SUBCLASS;
     tool.hwnd = header;
     tool.uId = HeadingToolId;
-    if (!headingText_.empty()) SendMessageA(tip_, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    if (!headingText_.empty()) SendMessageW(tip_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     headingColumn_ = column;
     headingText_ = text;
     if (headingText_.empty()) return;
-    tool.lpszText = const_cast<char*>(headingText_.c_str());
-    SendMessageA(tip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    tool.lpszText = const_cast<wchar_t*>(headingText_.c_str());
+    SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     PlaceHeadingTip();
 }
 

@@ -28,7 +28,7 @@ public:
     // that is now another's.
     void Reset();
     // Shows `text` when the mouse rests on heading `column`; "" shows none.
-    void SetHeadingTip(int column, const std::string& text);
+    void SetHeadingTip(int column, const std::wstring& text);
     // The columns changed width: the heading's tip follows its heading.
     void PlaceHeadingTip();
 
@@ -50,5 +50,5 @@ private:
     int column_ = -1;
     std::wstring text_;
     int headingColumn_ = -1;
-    std::string headingText_;   // "" while there is no heading tip
+    std::wstring headingText_;   // "" while there is no heading tip
 };

@@ -1,6 +1,7 @@
 #include "app/hide_rule_texts.h"
 
 #include "platform/ansi_text.h"
+#include "platform/ui_text.h"
 #include "resources/resource.h"
 
 namespace {
@@ -17,12 +18,7 @@ void Replace(std::wstring& text, const wchar_t* mark, const std::wstring& with) 
 
 }  // namespace
 
-std::wstring ResourceText(UINT id) {
-    // Length 0: a pointer to the text in the resource itself, not ended by NUL.
-    const wchar_t* text = nullptr;
-    const int length = LoadStringW(GetModuleHandleW(nullptr), id, reinterpret_cast<LPWSTR>(&text), 0);
-    return length > 0 && text ? std::wstring(text, size_t(length)) : std::wstring();
-}
+std::wstring ResourceText(UINT id) { return ui::Text(id); }
 
 std::wstring FillIn(std::wstring pattern, const std::wstring& first, const std::wstring& second) {
     Replace(pattern, L"%1", first);

@@ -8,7 +8,7 @@
 
 #include "trayicons/model/hide_rules_file.h"
 
-// The string table's text `id`; "" when there is none.
+// The string table's text `id` in the user's language; "" when there is none.
 std::wstring ResourceText(UINT id);
 // `pattern` with "%1" and "%2" replaced.
 std::wstring FillIn(std::wstring pattern, const std::wstring& first, const std::wstring& second = std::wstring());

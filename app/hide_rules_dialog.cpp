@@ -9,6 +9,7 @@
 #include "platform/ui_dpi.h"
 #include "platform/ui_list_view.h"
 #include "platform/ui_placement.h"
+#include "platform/ui_text.h"
 #include "resources/resource.h"
 #include "trayicons/model/same_program.h"
 
@@ -165,6 +166,9 @@ INT_PTR CALLBACK RulesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 
 void ShowHideRulesDialog(HWND owner, IconManager& manager) {
     RulesDialog state{manager};
-    DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_HIDE_RULES), owner, RulesDialogProc,
-                    reinterpret_cast<LPARAM>(&state));
+    // The template in the language the user chose.
+    const DLGTEMPLATE* dialogTemplate = ui::DialogTemplate(IDD_HIDE_RULES);
+    if (!dialogTemplate) return;
+    DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialogTemplate, owner, RulesDialogProc,
+                            reinterpret_cast<LPARAM>(&state));
 }

@@ -1,5 +1,6 @@
 #include "app/icon_list_view.h"
 
+#include "app/list_texts.h"
 #include "app/window_messages.h"
 #include "platform/ui_dpi.h"
 #include "platform/ansi_text.h"
@@ -7,6 +8,7 @@
 #include "trayicons/model/program_path.h"
 #include "trayicons/model/tray_icon_state.h"
 #include "trayicons/model/wide_tooltip.h"
+#include "trayicons/shell/common/unreadable_path_text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -48,8 +50,8 @@ void IconListView::Create(UINT dpi) {
     const HWND list = listCtrl.GetSafeHwnd();
     dpi_ = dpi;
     listCtrl.SetExtendedStyle(0, LVS_EX_DOUBLEBUFFER | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-    // The list asks for its texts in UTF-16, though the dialog is an ANSI
-    // window: a tooltip keeps characters the ANSI code page does not have.
+    // The list asks for its texts in UTF-16: a tooltip keeps characters the
+    // ANSI code page does not have.
     SendMessageW(list, LVM_SETUNICODEFORMAT, TRUE, 0);
     columns_.Insert(dpi_);
     // The system's small icon size at the window's DPI; the one image list
@@ -184,7 +186,14 @@ void IconListView::SetDpi(UINT dpi) {
     InvalidateRect(listCtrl.GetSafeHwnd(), nullptr, TRUE);
 }
 
-void IconListView::SetTipsHeadingTip(const std::string& text) { cellTips_.SetHeadingTip(ColumnTips, text); }
+void IconListView::SetTipsHeadingTip(const std::wstring& text) { cellTips_.SetHeadingTip(ColumnTips, text); }
+
+void IconListView::RetellTexts() {
+    if (!listCtrl.GetSafeHwnd()) return;
+    columns_.RetellHeadings();
+    MeasureColumns();
+    InvalidateRect(listCtrl.GetSafeHwnd(), nullptr, TRUE);
+}
 
 bool IconListView::OnNotify(const NMHDR& notice, LPARAM lParam, LRESULT& result) {
     if (notice.hwndFrom == listCtrl.GetHeader() && notice.hwndFrom) {
@@ -241,11 +250,11 @@ std::wstring IconListView::CellText(int row, int column) const {
     switch (column) {
         case ColumnIcon: return std::to_wstring(row + 1);
         case ColumnIdentity: return Wide(IdentityText(table_.SlotAddress(index)));
-        case ColumnState: return Wide(StateText(state.bShow));
-        case ColumnPlace: return Wide(PlaceText(table_.RunState(index).place));
+        case ColumnState: return StateText(state.bShow);
+        case ColumnPlace: return PlaceText(table_.RunState(index).place);
         // The record keeps its text; the cell reads as one line.
         // The path whole where this run knows it (PathText).
-        case ColumnPath: return Wide(OneLineText(PathText(state, table_.RunState(index))));
+        case ColumnPath: return PathCellText(state, table_.RunState(index));
         // The tooltip as its owner gave it, characters outside the ANSI code page too.
         case ColumnTips: return Wide(OneLineText(WideTooltip(state, table_.RunState(index))));
         default: return std::wstring();
@@ -257,7 +266,9 @@ std::wstring IconListView::PathForCell(int row) const {
     if (index >= table_.Count()) return std::wstring();
     // A path beyond the code page is drawn whole, as the cell cuts it: the
     // shortening measures ANSI text.
-    if (!table_.RunState(index).widePath.empty() || !PathNamesOneProgram(table_[index].path))
+    uint32_t processId = 0;
+    if (!table_.RunState(index).widePath.empty() || PathLacksShortForm(table_[index]) ||
+        ReadUnreadablePathText(table_[index].path, processId))
         return CellText(row, ColumnPath);
     const int room = listCtrl.GetColumnWidth(ColumnPath) - 2 * ui::ScaleToDpi(ui::CellTextMargin, dpi_);
     return Wide(ElidePathMiddle(OneLineText(table_[index].path), room,

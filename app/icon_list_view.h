@@ -55,7 +55,10 @@ public:
     // The window shows at `dpi` now, and the list has the font for it.
     void SetDpi(UINT dpi);
     // What the tips column's heading says when the mouse rests on it ("": nothing).
-    void SetTipsHeadingTip(const std::string& text);
+    void SetTipsHeadingTip(const std::wstring& text);
+    // The texts are in another language now: headings, column widths and
+    // every row say it anew.
+    void RetellTexts();
 
     // The list's and its header's notices but double-clicks, which are the
     // window's to act on. True when taken, with the answer in `result`.

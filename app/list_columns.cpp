@@ -1,13 +1,12 @@
 #include "app/list_columns.h"
 
+#include "app/list_texts.h"
 #include "platform/ui_dpi.h"
-#include "trayicons/list/list_text.h"
 
 #include <algorithm>
 
 namespace {
 
-const char* const Headings[ColumnCount] = {"图标", "标识", "状态", "位置", "应用程序路径", "提示信息"};
 // Widths at 96 DPI until the columns are measured and fitted.
 const int FirstWidths[ColumnCount] = {38, 70, 36, 50, 239, 170};
 
@@ -31,7 +30,11 @@ int ListColumns::ListWidth() const {
 
 void ListColumns::Insert(UINT dpi) {
     dpi_ = dpi;
-    for (int i = 0; i < ColumnCount; ++i) list_.InsertColumn(i, Headings[i], LVCFMT_LEFT, Scaled(FirstWidths[i]));
+    for (int i = 0; i < ColumnCount; ++i) list_.InsertColumn(i, HeadingText(i), LVCFMT_LEFT, Scaled(FirstWidths[i]));
+}
+
+void ListColumns::RetellHeadings() {
+    for (int i = 0; i < ColumnCount; ++i) list_.SetColumnHeading(i, HeadingText(i));
 }
 
 void ListColumns::Measure(int sortColumn, size_t rowDigits, size_t identityDigits) {
@@ -39,7 +42,9 @@ void ListColumns::Measure(int sortColumn, size_t rowDigits, size_t identityDigit
     const int icon = ui::SystemMetricForDpi(SM_CXSMICON, dpi_);
     // Digits are equally wide in the fonts the list uses; "8" stands for any.
     auto digits = [&](size_t count) { return list_.GetStringWidth(std::string(count, '8')); };
-    auto widest = [&](const char* a, const char* b) { return std::max(list_.GetStringWidth(a), list_.GetStringWidth(b)); };
+    auto widest = [&](const std::wstring& a, const std::wstring& b) {
+        return std::max(list_.GetStringWidth(a), list_.GetStringWidth(b));
+    };
     const int cells[ColumnPath] = {
         icon + Scaled(IconGap) + digits(rowDigits) + margins,
         digits(identityDigits) + margins,
@@ -47,7 +52,7 @@ void ListColumns::Measure(int sortColumn, size_t rowDigits, size_t identityDigit
         widest(PlaceText(IconPlace::Taskbar), PlaceText(IconPlace::Overflow)) + margins,
     };
     for (int i = 0; i < ColumnPath; ++i) {
-        int heading = list_.GetStringWidth(Headings[i]) + 2 * Scaled(HeadingMargin);
+        int heading = list_.GetStringWidth(HeadingText(i)) + 2 * Scaled(HeadingMargin);
         if (i == sortColumn) heading += Scaled(SortArrowRoom);
         measuredWidths_[i] = std::max(cells[i], heading);
     }

@@ -16,6 +16,8 @@ public:
 
     // Adds the columns with their headings, at `dpi`.
     void Insert(UINT dpi);
+    // The headings again, in the language the texts are in now.
+    void RetellHeadings();
     // The least widths of the columns before the path: their headings, the
     // sort arrow beside `sortColumn`'s, and their cells, where the row numbers
     // have `rowDigits` digits and the identities `identityDigits`.

@@ -5,6 +5,8 @@
 #include "app/about_dialog.h"
 #include "app/hide_rule_texts.h"
 #include "app/hide_rules_dialog.h"
+#include "app/language_menu.h"
+#include "app/list_texts.h"
 #include "app/row_menu.h"
 #include "app/shell_actions.h"
 #include "app/state_file_notices.h"
@@ -14,6 +16,7 @@
 #include "platform/ui_application.h"
 #include "platform/ui_dpi.h"
 #include "platform/ui_placement.h"
+#include "platform/ui_text.h"
 #include "resources/resource.h"
 #include "trayicons/model/exit_rule.h"
 #include "trayicons/model/program_path.h"
@@ -36,13 +39,14 @@ constexpr int MinimumHeight = 240;
 #endif
 
 // Why a hide or show left the icon as it was.
-const char* ToggleFailureText(bool hide, bool notAnswering) {
-    if (notAnswering) {
-        return hide ? "通知区域没有响应，现在无法隐藏这个图标，图标的状态没有改变。"
-                    : "通知区域没有响应，现在无法显示这个图标，图标的状态没有改变。";
-    }
-    return hide ? "通知区域拒绝了隐藏这个图标，图标的状态没有改变。"
-                : "通知区域拒绝了显示这个图标，图标的状态没有改变。";
+std::wstring ToggleFailureText(bool hide, bool notAnswering) {
+    if (notAnswering) return ui::Text(hide ? IDS_HIDE_NOT_ANSWERING : IDS_SHOW_NOT_ANSWERING);
+    return ui::Text(hide ? IDS_HIDE_REFUSED : IDS_SHOW_REFUSED);
+}
+
+std::wstring QuestionText(const ClosingQuestion& question) {
+    return ui::Format(question.kind == ClosingQuestion::Kind::HiddenIcon ? IDS_EXIT_HIDDEN_ICON : IDS_EXIT_SAVE_FAILED,
+                      {PathForUser(question.path)});
 }
 
 }  // namespace
@@ -305,10 +309,10 @@ void CTestQuillmereDlg::LookTaken(const RefreshOutcome& outcome, bool tooltipsCu
     ShowAreaState(outcome.state);
     // Where the shell gives only the first tooltip of each icon, the tips
     // column's heading says so.
-    if (outcome.state == NotificationAreaState::Read)
-        iconList_.SetTipsHeadingTip(tooltipsCurrent
-                                        ? std::string()
-                                        : "这个系统只提供每个图标最初的提示信息，不是当前的提示信息。");
+    if (outcome.state == NotificationAreaState::Read) {
+        tooltipsCurrent_ = tooltipsCurrent;
+        iconList_.SetTipsHeadingTip(tooltipsCurrent ? std::wstring() : ui::Text(IDS_FIRST_TOOLTIPS_ONLY));
+    }
     iconList_.RebuildList();
 }
 
@@ -335,14 +339,33 @@ void CTestQuillmereDlg::ShowAreaState(NotificationAreaState state) {
 }
 
 void CTestQuillmereDlg::Loaded(const StateFileLoad& load) {
+    load_ = load;
     if (noticeLine_.SetLoadNotice(LoadNotice(load, table.StateFilePath()))) OnSize();
 }
 
 void CTestQuillmereDlg::Saved(const StateFileSave& save) {
+    save_ = save;
     bool changed = noticeLine_.SetSaveNotice(SaveNotice(save, table.StateFilePath()));
     // The file the load could not keep aside is kept now: the save says so.
-    if (!save.keptAside.empty()) changed = noticeLine_.SetLoadNotice(std::string()) || changed;
+    if (!save.keptAside.empty()) {
+        load_.reset();
+        changed = noticeLine_.SetLoadNotice(std::wstring()) || changed;
+    }
     if (changed) OnSize();
+}
+
+void CTestQuillmereDlg::RetellTexts() {
+    SetWindowTextW(GetSafeHwnd(), ui::Text(IDS_MAIN_CAPTION).c_str());
+    RetakeTemplateFont();
+    iconList_.RetellTexts();
+    if (!tooltipsCurrent_) iconList_.SetTipsHeadingTip(ui::Text(IDS_FIRST_TOOLTIPS_ONLY));
+    if (load_) noticeLine_.SetLoadNotice(LoadNotice(*load_, table.StateFilePath()));
+    if (save_) noticeLine_.SetSaveNotice(SaveNotice(*save_, table.StateFilePath()));
+    if (rulesLoad_) noticeLine_.SetRulesLoadNotice(RulesLoadNotice(*rulesLoad_, manager_.RulesFilePath()));
+    if (rulesSave_) noticeLine_.SetRulesSaveNotice(RulesSaveNotice(*rulesSave_, manager_.RulesFilePath()));
+    noticeLine_.Retell();
+    if (ownIcon_) ownIcon_->Retell();
+    OnSize();
 }
 
 void CTestQuillmereDlg::ToggleFailed(bool hide, bool notAnswering) {
@@ -355,17 +378,20 @@ void CTestQuillmereDlg::ToggleFinished(bool accepted, bool notAnswering) {
     if (scripts_) scripts_->ToggleEnded(accepted, notAnswering);
 }
 
-void CTestQuillmereDlg::MoveRefused() { ui::AppMessageBox("无法移动这个图标：系统没有接受。", MB_OK | MB_ICONWARNING); }
+void CTestQuillmereDlg::MoveRefused() { ui::AppMessageBox(ui::Text(IDS_MOVE_REFUSED), MB_OK | MB_ICONWARNING); }
+
+int CTestQuillmereDlg::Ask(const std::wstring& text, UINT type) {
+    return ui::MessageBoxOver(GetSafeHwnd(), text, ui::Text(IDS_QUESTION_CAPTION), type);
+}
 
 void CTestQuillmereDlg::OnClose() { Close(true); }
 
 LRESULT CTestQuillmereDlg::Close(bool askUser) {
     // Waits for a hide or show on its way, so that both questions and the
     // save see what the shell did.
-    const std::string question = manager_.ExitQuestion();
+    const ClosingQuestion question = manager_.ExitQuestion();
     // Unasked, the answer is to go: the hidden records are saved below.
-    if (askUser && !question.empty() &&
-        MessageBoxA(GetSafeHwnd(), question.c_str(), "提示", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+    if (askUser && question && Ask(QuestionText(question), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return ExitRefusedBusyAnswer;
     // The user has said to go: the window leaves the screen now, and the rest
     // of the exit happens behind it: the save (written through to the disk,
@@ -388,12 +414,11 @@ LRESULT CTestQuillmereDlg::Close(bool askUser) {
         // question (it stays if the user stays), or where the records went
         // while the state file was held.
         SetWindowPos(GetSafeHwnd(), nullptr, placed.left, placed.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        if (!save && MessageBoxA(GetSafeHwnd(), FailedSaveExitQuestion(table.StateFilePath()).c_str(), "提示",
-                                 MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+        if (!save && Ask(QuestionText(FailedSaveExitQuestion(table.StateFilePath())),
+                         MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
             return ExitRefusedBusyAnswer;
         if (!save.writtenBeside.empty())
-            MessageBoxA(GetSafeHwnd(), SaveNotice(save, table.StateFilePath()).c_str(), "提示",
-                        MB_OK | MB_ICONINFORMATION);
+            Ask(SaveNotice(save, table.StateFilePath()), MB_OK | MB_ICONINFORMATION);
     }
     ShowWindow(GetSafeHwnd(), SW_HIDE);
     // The own icon goes with the window; a shell that does not answer is
@@ -402,7 +427,7 @@ LRESULT CTestQuillmereDlg::Close(bool askUser) {
     ownIcon_.reset();
     OnCancel();
     if (!save.writtenBeside.empty()) return ExitingWrittenBesideAnswer;
-    return question.empty() ? ExitingAnswer : ExitingIconsHiddenAnswer;
+    return question ? ExitingIconsHiddenAnswer : ExitingAnswer;
 }
 
 void CTestQuillmereDlg::OnEndSession(bool ending) {
@@ -414,16 +439,26 @@ void CTestQuillmereDlg::OnEndSession(bool ending) {
 void CTestQuillmereDlg::AddSystemMenuItems() {
     HMENU menu = GetSystemMenu(GetSafeHwnd(), FALSE);
     if (!menu) return;
-    char text[256] = {};
-    if (LoadStringA(GetModuleHandleA(nullptr), IDS_ABOUTBOX, text, sizeof text) <= 0 || !text[0]) return;
-    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    const std::wstring about = ui::Text(IDS_ABOUTBOX);
+    if (about.empty()) return;
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AddStartAtLogonItem(menu);
     ShowStartAtLogonCheck(menu, settings_);
-    AppendMenuW(menu, MF_STRING, IDM_HIDE_RULES, ResourceText(IDS_HIDE_RULES_MENU).c_str());
-    AppendMenuA(menu, MF_STRING, IDM_ABOUTBOX, text);
+    AppendMenuW(menu, MF_STRING, IDM_HIDE_RULES, ui::Text(IDS_HIDE_RULES_MENU).c_str());
+    AddLanguageMenu(menu);
+    AppendMenuW(menu, MF_STRING, IDM_ABOUTBOX, about.c_str());
 }
 
 bool CTestQuillmereDlg::OnSysCommand(WPARAM nID) {
+    if (IsLanguageCommand(UINT(nID & 0xFFF0))) {
+        const bool changed = TakeLanguageCommand(UINT(nID & 0xFFF0));
+        // The system's copy of the menu, made anew: our items in the language
+        // now, and the radio mark on the choice.
+        GetSystemMenu(GetSafeHwnd(), TRUE);
+        AddSystemMenuItems();
+        if (changed) RetellTexts();
+        return true;
+    }
     switch (nID & 0xFFF0) {
         case IDM_ABOUTBOX: {
             CAboutDlg about(GetSafeHwnd(), table.StateFilePath());
@@ -494,7 +529,7 @@ void CTestQuillmereDlg::RunRowCommand(UINT command, uint32_t recordId) {
             break;
         case IDM_ROW_OPEN_FOLDER:
             if (!ShowInFolder(table[index].path, table.RunState(index).widePath))
-                ui::AppMessageBox("找不到 " + table[index].path + " 所在的文件夹。", MB_OK | MB_ICONWARNING);
+                ui::AppMessageBox(ui::Format(IDS_NO_FOLDER, {PathForUser(table[index].path)}), MB_OK | MB_ICONWARNING);
             break;
         case IDM_ROW_COPY_PATH:
             CopyToClipboard(GetSafeHwnd(), table[index].path, table.RunState(index).widePath);
@@ -510,14 +545,12 @@ void CTestQuillmereDlg::ToggleRecord(size_t index) {
     const bool hide = state.bShow != 0;
     switch (manager_.Toggle(id)) {
         case IconManager::ToggleStart::Refused:
-            ui::AppMessageBox("本程序不对" + table[index].path + "进程的图标进行操作！", MB_OK | MB_ICONWARNING);
+            ui::AppMessageBox(ui::Format(IDS_NOT_OUR_ICON, {PathForUser(table[index].path)}), MB_OK | MB_ICONWARNING);
             return;
         case IconManager::ToggleStart::AskToForget: {
-            const std::string question = table[index].path +
-                                         " 没有在运行，这个被隐藏的图标现在无法显示。\r\n\r\n是否忘记这个图标？";
+            const std::wstring question = ui::Format(IDS_ASK_FORGET, {PathForUser(table[index].path)});
             // Refreshes run while the question is open: the record is found again by id.
-            if (MessageBoxA(GetSafeHwnd(), question.c_str(), "提示", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES)
-                manager_.Forget(id);
+            if (Ask(question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES) manager_.Forget(id);
             return;
         }
         case IconManager::ToggleStart::AskToRemoveRule:
@@ -552,10 +585,12 @@ void CTestQuillmereDlg::SwitchHideRule(size_t index, bool ask) {
 }
 
 void CTestQuillmereDlg::RulesLoaded(const HideRulesLoad& load) {
+    rulesLoad_ = load;
     if (noticeLine_.SetRulesLoadNotice(RulesLoadNotice(load, manager_.RulesFilePath()))) OnSize();
 }
 
 void CTestQuillmereDlg::RulesSaved(const StateFileSave& save) {
     // A failed write is said until one succeeds.
+    rulesSave_ = save;
     if (noticeLine_.SetRulesSaveNotice(RulesSaveNotice(save, manager_.RulesFilePath()))) OnSize();
 }

@@ -56,6 +56,11 @@ private:
     void AddSystemMenuItems();
     bool OnSysCommand(WPARAM nID);
 
+    // The texts are in another language now: everything shown says it anew.
+    void RetellTexts();
+    // A question or notice of the window's own, over it.
+    int Ask(const std::wstring& text, UINT type);
+
     // A refresh now, for what happened at the message's time.
     void RefreshNow();
     // What is wrong with the notification area, in the line above the list.
@@ -102,6 +107,13 @@ private:
     std::optional<ScriptRequests> scripts_;
 
     NoticeLine noticeLine_;
+    // What the line above the list last said of the state file, and whether
+    // the tooltips are current: said anew in another language.
+    std::optional<StateFileLoad> load_;
+    std::optional<StateFileSave> save_;
+    std::optional<HideRulesLoad> rulesLoad_;   // what the rules' notices say, kept for a change of language
+    std::optional<StateFileSave> rulesSave_;
+    bool tooltipsCurrent_ = true;
     UINT taskbarCreatedMessage_;
     UINT showWindowMessage_;   // a second start asks the window to come forward
     UINT exitMessage_;         // the installer asks the program to close

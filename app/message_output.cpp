@@ -2,6 +2,7 @@
 
 #include "app/script_channel.h"
 #include "platform/ui_application.h"
+#include "platform/ui_text.h"
 
 #include <algorithm>
 
@@ -40,12 +41,7 @@ std::wstring WithLineEnd(const std::wstring& text) {
     return text.size() >= 2 && text.compare(text.size() - 2, 2, L"\r\n") == 0 ? text : text + L"\r\n";
 }
 
-void Box(const std::wstring& text, UINT icon) {
-    const int size = WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string ansi(size_t(size > 0 ? size : 0), '\0');
-    if (size > 0) WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), &ansi[0], size, nullptr, nullptr);
-    ui::AppMessageBox(ansi, MB_OK | icon);
-}
+void Box(const std::wstring& text, UINT icon) { ui::AppMessageBox(text, MB_OK | icon); }
 
 }  // namespace
 
@@ -73,13 +69,7 @@ void MessageOutput::Problem(const std::wstring& text, UINT boxIcon) const {
     else Box(text, boxIcon);
 }
 
-std::wstring LoadText(UINT id) {
-    // Length 0 asks for a pointer to the resource's own text, which is not
-    // ended by a zero.
-    const wchar_t* text = nullptr;
-    const int length = LoadStringW(GetModuleHandleW(nullptr), id, reinterpret_cast<wchar_t*>(&text), 0);
-    return length > 0 && text ? std::wstring(text, size_t(length)) : std::wstring();
-}
+std::wstring LoadText(UINT id) { return ui::Text(id); }
 
 std::wstring WithValue(std::wstring text, const std::wstring& value) {
     for (size_t at = 0; (at = text.find(L"%1", at)) != std::wstring::npos; at += value.size())

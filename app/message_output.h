@@ -26,7 +26,7 @@ private:
     HANDLE error_ = nullptr;
 };
 
-// The string `id` of the program's string table.
+// The string `id` of the program's string table, in the user's language.
 std::wstring LoadText(UINT id);
 // `text` with each "%1" replaced by `value`.
 std::wstring WithValue(std::wstring text, const std::wstring& value);

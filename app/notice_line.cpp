@@ -1,26 +1,25 @@
 #include "app/notice_line.h"
 
-#include <algorithm>
+#include "platform/ui_text.h"
+#include "resources/resource.h"
 
-#include "app/hide_rule_texts.h"
+#include <algorithm>
 
 namespace {
 
 // The most lines the line takes; a longer text is cut.
 constexpr int MostLines = 3;
 
-const char* AreaStateText(NotificationAreaState state) {
+std::wstring AreaStateText(NotificationAreaState state) {
     switch (state) {
-        case NotificationAreaState::Read: return "";
-        case NotificationAreaState::NoShell: return "找不到任务栏，列表暂时没有更新。";
-        case NotificationAreaState::NoToolbar:
-            return "这个系统的任务栏没有通知区域工具栏（例如 Windows 11），无法列出其他程序的图标。";
-        case NotificationAreaState::Unreadable: return "无法读取通知区域：其中的图标一个也读不出来。";
-        case NotificationAreaState::NoLiveOwners:
-            return "无法读取通知区域：其中的图标读不出所属的程序，或者都属于已经结束的程序。";
-        case NotificationAreaState::NotAnswering: return "通知区域没有响应，列表暂时没有更新。";
+        case NotificationAreaState::Read: break;
+        case NotificationAreaState::NoShell: return ui::Text(IDS_AREA_NO_SHELL);
+        case NotificationAreaState::NoToolbar: return ui::Text(IDS_AREA_NO_TOOLBAR);
+        case NotificationAreaState::Unreadable: return ui::Text(IDS_AREA_UNREADABLE);
+        case NotificationAreaState::NoLiveOwners: return ui::Text(IDS_AREA_NO_LIVE_OWNERS);
+        case NotificationAreaState::NotAnswering: return ui::Text(IDS_AREA_NOT_ANSWERING);
     }
-    return "";
+    return std::wstring();
 }
 
 }  // namespace
@@ -32,14 +31,14 @@ bool NoticeLine::SetAreaState(NotificationAreaState state) {
     return true;
 }
 
-bool NoticeLine::SetLoadNotice(const std::string& text) {
+bool NoticeLine::SetLoadNotice(const std::wstring& text) {
     if (text == loadNotice_) return false;
     loadNotice_ = text;
     Show();
     return true;
 }
 
-bool NoticeLine::SetSaveNotice(const std::string& text) {
+bool NoticeLine::SetSaveNotice(const std::wstring& text) {
     if (text == saveNotice_) return false;
     saveNotice_ = text;
     Show();
@@ -61,18 +60,12 @@ bool NoticeLine::SetRulesSaveNotice(const std::wstring& text) {
 }
 
 void NoticeLine::Show() {
-    std::string text = AreaStateText(areaState_);
-    for (const std::string* part : {&loadNotice_, &saveNotice_}) {
-        if (!part->empty()) text += (text.empty() ? "" : "  ") + *part;
+    std::wstring text = AreaStateText(areaState_);
+    for (const std::wstring* part : {&loadNotice_, &saveNotice_, &rulesLoadNotice_, &rulesSaveNotice_}) {
+        if (!part->empty()) text += (text.empty() ? L"" : L"  ") + *part;
     }
-    // The rules' notice comes from the string table, in UTF-16: the line is
-    // set in UTF-16 as a whole.
-    std::wstring whole = WidenAnsi(text);
-    for (const std::wstring* part : {&rulesLoadNotice_, &rulesSaveNotice_}) {
-        if (!part->empty()) whole += (whole.empty() ? L"" : L"  ") + *part;
-    }
-    SetWindowTextW(control_, whole.c_str());
-    ShowWindow(control_, whole.empty() ? SW_HIDE : SW_SHOW);
+    SetWindowTextW(control_, text.c_str());
+    ShowWindow(control_, text.empty() ? SW_HIDE : SW_SHOW);
 }
 
 int NoticeLine::Height(int width) const {

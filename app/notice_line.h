@@ -17,11 +17,14 @@ public:
 
     // Each returns true when the line changed, and so may need another height.
     bool SetAreaState(NotificationAreaState state);
-    bool SetLoadNotice(const std::string& text);
-    bool SetSaveNotice(const std::string& text);
+    bool SetLoadNotice(const std::wstring& text);
+    bool SetSaveNotice(const std::wstring& text);
     // What became of the hide rules' file: its load, for the whole run, and its last write.
     bool SetRulesLoadNotice(const std::wstring& text);
     bool SetRulesSaveNotice(const std::wstring& text);
+    // The texts are in another language now: the area's state says so anew
+    // (the notices are given anew by their setters).
+    void Retell() { Show(); }
     NotificationAreaState AreaState() const { return areaState_; }
     bool HasLoadNotice() const { return !loadNotice_.empty(); }
 
@@ -34,8 +37,8 @@ private:
 
     HWND control_ = nullptr;
     NotificationAreaState areaState_ = NotificationAreaState::Read;
-    std::string loadNotice_;
-    std::string saveNotice_;
+    std::wstring loadNotice_;
+    std::wstring saveNotice_;
     std::wstring rulesLoadNotice_;
     std::wstring rulesSaveNotice_;
 };

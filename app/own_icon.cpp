@@ -1,25 +1,25 @@
 #include "app/own_icon.h"
 
 #include "app/window_messages.h"
+#include "platform/ui_text.h"
 #include "resources/resource.h"
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
 constexpr UINT OwnIconId = IDN_OWN_ICON;
-// The record that includes the balloon icon: 508 bytes on 32-bit Windows.
-constexpr DWORD NotifyIconDataSize = sizeof(NOTIFYICONDATAA);
-#if defined(_WIN32) && !defined(_WIN64)
-static_assert(sizeof(NOTIFYICONDATAA) == 508, "the 32-bit notification icon record");
-#endif
+// The Unicode record, so that the tooltip reads whole in any language.
+constexpr DWORD NotifyIconDataSize = sizeof(NOTIFYICONDATAW);
 // How long closing waits for the shell to take the icon away.
 constexpr auto RemovalWait = std::chrono::milliseconds(1000);
 
-NOTIFYICONDATAA OwnIconRecord(HWND hwnd) {
-    NOTIFYICONDATAA record;
+NOTIFYICONDATAW OwnIconRecord(HWND hwnd) {
+    NOTIFYICONDATAW record;
     std::memset(&record, 0, sizeof record);
     record.cbSize = NotifyIconDataSize;
     record.hWnd = hwnd;
@@ -28,17 +28,21 @@ NOTIFYICONDATAA OwnIconRecord(HWND hwnd) {
     return record;
 }
 
+void SetTip(NOTIFYICONDATAW& record, const std::wstring& tip) {
+    const size_t length = std::min(tip.size(), sizeof record.szTip / sizeof(wchar_t) - 1);
+    std::memcpy(record.szTip, tip.c_str(), length * sizeof(wchar_t));
+    record.szTip[length] = L'\0';
+}
+
 // True when the shell took the icon (or already had it).
-bool AddInShell(HWND window, HICON icon) {
-    NOTIFYICONDATAA record = OwnIconRecord(window);
+bool AddInShell(HWND window, HICON icon, const std::wstring& tip) {
+    NOTIFYICONDATAW record = OwnIconRecord(window);
     record.uCallbackMessage = OwnIconMessage;
     record.hIcon = icon;
-    const char tip[] = "托盘图标管理器";
-    static_assert(sizeof tip <= sizeof record.szTip, "the tooltip fits the record");
-    std::memcpy(record.szTip, tip, sizeof tip);
-    if (Shell_NotifyIconA(NIM_ADD, &record)) return true;
+    SetTip(record, tip);
+    if (Shell_NotifyIconW(NIM_ADD, &record)) return true;
     // A shell that kept the icon from before refuses to add it twice.
-    return Shell_NotifyIconA(NIM_MODIFY, &record) != FALSE;
+    return Shell_NotifyIconW(NIM_MODIFY, &record) != FALSE;
 }
 
 }  // namespace
@@ -50,8 +54,8 @@ OwnNotifyIcon::~OwnNotifyIcon() {
     if (leftToShell_ || (!state_->shown && !state_->asking)) return;
     worker_.Post(
         [window = window_](BackgroundWorker::Clock::duration) {
-            NOTIFYICONDATAA record = OwnIconRecord(window);
-            Shell_NotifyIconA(NIM_DELETE, &record);
+            NOTIFYICONDATAW record = OwnIconRecord(window);
+            Shell_NotifyIconW(NIM_DELETE, &record);
         },
         [] {});
     worker_.WaitUntilWorkDone(RemovalWait);
@@ -61,8 +65,8 @@ void OwnNotifyIcon::Show() {
     if (state_->shown || state_->asking) return;
     state_->asking = true;
     auto taken = std::make_shared<bool>(false);
-    worker_.Post([taken, window = window_, icon = icon_](BackgroundWorker::Clock::duration) {
-                     *taken = AddInShell(window, icon);
+    worker_.Post([taken, window = window_, icon = icon_, tip = ui::Text(IDS_OWN_ICON_TIP)](BackgroundWorker::Clock::duration) {
+                     *taken = AddInShell(window, icon, tip);
                  },
                  [taken, weak = std::weak_ptr<State>(state_), generation = state_->shellGeneration] {
                      const std::shared_ptr<State> state = weak.lock();
@@ -71,6 +75,19 @@ void OwnNotifyIcon::Show() {
                      // Taken by a notification area that has since been made anew: ask again.
                      state->shown = *taken && generation == state->shellGeneration;
                  });
+}
+
+void OwnNotifyIcon::Retell() {
+    // The worker runs its jobs in order: this one after an add on its way.
+    if (!state_->shown && !state_->asking) return;
+    worker_.Post(
+        [window = window_, tip = ui::Text(IDS_OWN_ICON_TIP)](BackgroundWorker::Clock::duration) {
+            NOTIFYICONDATAW record = OwnIconRecord(window);
+            record.uFlags = NIF_TIP;
+            SetTip(record, tip);
+            Shell_NotifyIconW(NIM_MODIFY, &record);
+        },
+        [] {});
 }
 
 void OwnNotifyIcon::ShellForgot() {

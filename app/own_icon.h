@@ -25,6 +25,8 @@ public:
     void Show();
     // The shell made its notification area anew: it holds the icon no more.
     void ShellForgot();
+    // The texts are in another language now: the icon's tooltip says so.
+    void Retell();
     // The shell took the icon and has not been made anew since.
     bool Shown() const { return state_->shown; }
     // The shell does not answer: the icon is left for it to drop with the

@@ -1,10 +1,14 @@
 #include "app/quillmere_app.h"
 
+#include "app/language_choice.h"
 #include "app/main_dialog.h"
 #include "app/message_output.h"
 #include "app/script_commands.h"
 #include "app/single_instance.h"
 #include "platform/ui_application.h"
+#include "platform/ui_dialog.h"
+#include "platform/ui_text.h"
+#include "resources/resource.h"
 #include "trayicons/shell/common/windows_edition.h"
 #include "trayicons/shell/common/process_image_path.h"
 #include "trayicons/shell/toolbar/shell_layout_check.h"
@@ -20,18 +24,20 @@ CTestQuillmereApp::CTestQuillmereApp() {
     const size_t dot = name.rfind('.');
     if (dot != std::string::npos) name.erase(dot);
     // The caption of the program's message boxes: the executable's base name.
-    ui::SetApplicationTitle(name);
+    ui::SetApplicationTitle(ui::Widen(name));
 }
 
 BOOL CTestQuillmereApp::InitInstance() {
+    // Every text from here on, the first message box too, in the user's language.
+    ui::SetTextLanguage(ChosenLanguage());
     // A script started with a console or redirected handles reads the
     // messages there and is never stopped by a box.
     const MessageOutput output;
     // A command line the program cannot follow starts nothing: no window, no
     // icon, no state file read or written somewhere the user did not mean.
-    std::string problem;
+    std::wstring problem;
     if (!ReadStartSettings(settings_, problem)) {
-        output.Problem(FromAnsi(problem));
+        output.Problem(problem);
         exitCode_ = ExitBadCommandLine;
         return FALSE;
     }
@@ -45,24 +51,24 @@ BOOL CTestQuillmereApp::InitInstance() {
     controls.dwICC = ICC_WIN95_CLASSES;
     InitCommonControlsEx(&controls);
 
-    SetRegistryKey("应用程序向导生成的本地应用程序");
-
     // A 32-bit build cannot read a 64-bit shell's toolbar: say so rather than
     // show an empty or wrong list, and leave the state file alone.
     if (CheckEdition(sizeof(void*), RunningUnderWow64(), TaskbarHasToolbar()) == EditionCheck::NeedsWideEdition) {
-        output.Problem(FromAnsi("这是 TestQuillmere 的 32 位版本，无法读取 64 位 Windows 的通知区域。\r\n\r\n"
-                                "请使用 64 位版本（TestQuillmere-x64.exe）。"));
+        output.Problem(ui::Text(IDS_WRONG_EDITION));
         return FALSE;
     }
 
     SingleInstance instance;
     if (!instance.IsFirst()) {
         if (!instance.BringRunningCopyForward())
-            output.Problem(FromAnsi("TestQuillmere 已经在运行，但它的窗口没有响应。"), MB_ICONINFORMATION);
+            output.Problem(ui::Text(IDS_NOT_ANSWERING_COPY), MB_ICONINFORMATION);
         exitCode_ = ExitAnotherCopyRuns;
         return FALSE;
     }
 
+    // The main window's class, which its template names: what finds it in
+    // any language.
+    ui::RegisterDialogClass(L"" MAIN_WINDOW_CLASS);
     CTestQuillmereDlg dialog(settings_);
     dialog.DoModal(settings_.tray ? ui::Dialog::Start::Hidden : ui::Dialog::Start::Shown);
     ui::SetMainWindow(nullptr);

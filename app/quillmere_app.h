@@ -23,11 +23,6 @@ public:
     int ExitCode() const { return exitCode_; }
 
 private:
-    // Names the key the platform would keep profile settings under; nothing is
-    // stored there.
-    void SetRegistryKey(const char* company) { registryKey_ = company; }
-
-    std::string registryKey_;
     int exitCode_ = 0;
     StartSettings settings_;   // the switches and paths this run was started with
 };

@@ -1,33 +1,41 @@
 #include "app/row_menu.h"
 
-#include "app/hide_rule_texts.h"
+#include "platform/ui_text.h"
 #include "resources/resource.h"
+
+namespace {
+
+void AddItem(HMENU menu, UINT flags, UINT command, UINT text) {
+    AppendMenuW(menu, flags, command, ui::Text(text).c_str());
+}
+
+}  // namespace
 
 UINT TrackRowMenu(HWND owner, POINT screen, bool onRow, ToggleAction toggle, bool shown, RowMove move,
                   RowRule rule) {
     HMENU menu = CreatePopupMenu();
     if (!menu) return 0;
     const UINT rowItem = onRow ? MF_STRING : MF_STRING | MF_GRAYED;
-    const char* toggleText = shown ? "隐藏图标(&H)" : "显示图标(&S)";
+    UINT toggleText = shown ? IDS_MENU_HIDE : IDS_MENU_SHOW;
     UINT toggleFlags = rowItem;
-    if (onRow && toggle == ToggleAction::AskToForget) toggleText = "忘记这个图标(&F)...";
+    if (onRow && toggle == ToggleAction::AskToForget) toggleText = IDS_MENU_FORGET;
     // The shell's icons and our own are never touched: say so before the click.
     if (onRow && toggle == ToggleAction::Refuse) toggleFlags |= MF_GRAYED;
-    AppendMenuA(menu, toggleFlags, IDM_ROW_TOGGLE, toggleText);
+    AddItem(menu, toggleFlags, IDM_ROW_TOGGLE, toggleText);
     if (onRow && move != RowMove::None)
-        AppendMenuA(menu, move == RowMove::Greyed ? MF_STRING | MF_GRAYED : MF_STRING, IDM_ROW_MOVE,
-                    move == RowMove::ToOverflow ? "移到溢出区(&M)" : "移到任务栏(&M)");
+        AddItem(menu, move == RowMove::Greyed ? MF_STRING | MF_GRAYED : MF_STRING, IDM_ROW_MOVE,
+                move == RowMove::ToOverflow ? IDS_MENU_TO_OVERFLOW : IDS_MENU_TO_TASKBAR);
     // Every icon of the program, now and later, for good.
     if (onRow) {
         const UINT ruleFlags = MF_STRING | (rule == RowRule::On ? MF_CHECKED : 0) |
                                (rule == RowRule::Unavailable ? MF_GRAYED : 0);
-        AppendMenuW(menu, ruleFlags, IDM_ROW_HIDE_RULE, ResourceText(IDS_ROW_HIDE_RULE).c_str());
+        AddItem(menu, ruleFlags, IDM_ROW_HIDE_RULE, IDS_ROW_HIDE_RULE);
     }
-    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuA(menu, rowItem, IDM_ROW_OPEN_FOLDER, "打开所在的文件夹(&O)");
-    AppendMenuA(menu, rowItem, IDM_ROW_COPY_PATH, "复制路径(&C)");
-    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuA(menu, MF_STRING, IDM_REFRESH_NOW, "立即刷新(&R)\tF5");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AddItem(menu, rowItem, IDM_ROW_OPEN_FOLDER, IDS_MENU_OPEN_FOLDER);
+    AddItem(menu, rowItem, IDM_ROW_COPY_PATH, IDS_MENU_COPY_PATH);
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AddItem(menu, MF_STRING, IDM_REFRESH_NOW, IDS_MENU_REFRESH);
     if (onRow) SetMenuDefaultItem(menu, IDM_ROW_TOGGLE, FALSE);
 
     // The menu's owner must be in front, or the menu does not close when the

@@ -1,4 +1,4 @@
-// The system menu's "登录 Windows 时启动": checked while the per-user Run key
+// The system menu's "Start when I sign in to Windows" item: checked while the per-user Run key
 // holds a value that starts this executable. Choosing it writes this run's
 // start there (its /statedir, so that a start at log-on uses the same state
 // file), or removes the value. The mark is read from the key each time the

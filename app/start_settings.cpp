@@ -1,9 +1,9 @@
 #include "app/start_settings.h"
 
 #include "app/installed_copy.h"
-#include "startup/command_line.h"
-#include "app/message_output.h"
+#include "platform/ui_text.h"
 #include "resources/resource.h"
+#include "startup/command_line.h"
 #include "trayicons/model/tray_icon_state.h"
 
 #include <windows.h>
@@ -67,20 +67,18 @@ std::wstring ExecutablePath() {
     }
 }
 
-// The user reads the culprit in the message box's ANSI text.
-std::string ForMessage(const std::string& utf8) { return Narrow(Wide(utf8, CP_UTF8), CP_ACP); }
+// The user reads the culprit whole, as it was typed.
+std::wstring ForMessage(const std::string& utf8) { return Wide(utf8, CP_UTF8); }
 
-std::string Problem(const std::string& what) {
-    return what + "\r\n\r\n" + Narrow(LoadText(IDS_SWITCHES), CP_ACP) + "\r\n程序没有启动。";
+std::wstring Problem(const std::wstring& what) {
+    return ui::Format(IDS_COMMAND_LINE_HELP, {what, ui::Text(IDS_SWITCHES)});
 }
 
-std::string Problem(UINT id, const std::string& culprit) {
-    return Problem(Narrow(WithValue(LoadText(id), Wide(culprit, CP_UTF8)), CP_ACP));
-}
+std::wstring Problem(UINT id, const std::string& culprit) { return Problem(ui::Format(id, {ForMessage(culprit)})); }
 
 }  // namespace
 
-bool ReadStartSettings(StartSettings& settings, std::string& problem) {
+bool ReadStartSettings(StartSettings& settings, std::wstring& problem) {
     // Read in UTF-16 and parsed as UTF-8, so that a folder of any name
     // arrives whole; only the paths the program keeps must be ANSI.
     const std::wstring executable = ExecutablePath();
@@ -88,13 +86,13 @@ bool ReadStartSettings(StartSettings& settings, std::string& problem) {
     switch (parsed.problem) {
         case CommandLineProblem::None: break;
         case CommandLineProblem::UnknownSwitch:
-            problem = Problem("无法识别命令行参数 " + ForMessage(parsed.culprit) + "。");
+            problem = Problem(ui::Format(IDS_UNKNOWN_SWITCH, {ForMessage(parsed.culprit)}));
             return false;
         case CommandLineProblem::MissingFolder:
-            problem = Problem("命令行参数 /statedir 后面缺少文件夹。");
+            problem = Problem(ui::Text(IDS_MISSING_FOLDER));
             return false;
         case CommandLineProblem::RepeatedFolder:
-            problem = Problem("命令行参数 /statedir 只能给出一次。");
+            problem = Problem(ui::Text(IDS_REPEATED_FOLDER));
             return false;
         case CommandLineProblem::MissingProgram:
             problem = Problem(IDS_MISSING_PROGRAM, parsed.culprit);
@@ -113,17 +111,17 @@ bool ReadStartSettings(StartSettings& settings, std::string& problem) {
     const std::wstring folder = folderGiven ? FullPath(Wide(parsed.options.stateFolder, CP_UTF8))
                                 : installed ? PerUserStateFolder()
                                             : working;
-    const std::string named = folderGiven ? "命令行参数 /statedir 给出的文件夹 " + ForMessage(parsed.options.stateFolder)
-                              : installed ? Narrow(folder.empty() ? L"%APPDATA%\\TestQuillmere" : folder, CP_ACP)
-                                          : std::string("工作目录");
+    const std::wstring named = folderGiven ? ui::Format(IDS_GIVEN_FOLDER, {ForMessage(parsed.options.stateFolder)})
+                               : installed ? (folder.empty() ? std::wstring(L"%APPDATA%\\TestQuillmere") : folder)
+                                           : ui::Text(IDS_WORKING_FOLDER);
     const DWORD attributes = folder.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(folder.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        problem = Problem(named + " 不存在，或者不是文件夹。");
+        problem = Problem(ui::Format(IDS_NO_SUCH_FOLDER, {named}));
         return false;
     }
     settings.stateFolder = AnsiPath(folder);
     if (settings.stateFolder.empty()) {
-        problem = Problem(named + " 的路径含有当前代码页无法表示的字符，程序无法在其中读写状态文件。");
+        problem = Problem(ui::Format(IDS_FOLDER_NOT_ANSI, {named}));
         return false;
     }
     settings.tray = parsed.options.tray;

@@ -25,4 +25,4 @@ struct StartSettings {
 // Reads this process's command line. False, with the message for the user in
 // `problem`, when a switch is unknown or a folder is missing or unusable: the
 // program must then not start.
-bool ReadStartSettings(StartSettings& settings, std::string& problem);
+bool ReadStartSettings(StartSettings& settings, std::wstring& problem);

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/resource.h"
 #include "tests/gui/gui_driver.h"
 #include "tests/gui/tray_test_programs.h"
 
@@ -109,7 +110,7 @@ bool MeasureAtRest(const std::wstring& program, const std::wstring& folder, int 
 
     ChildProgram manager;
     if (!manager.Start(program, {}, folder)) return false;
-    HWND window = gui::WaitForWindow(manager.ProcessId(), L"#32770", L"系统托盘图标管理器", 60000);
+    HWND window = gui::WaitForWindow(manager.ProcessId(), L"" MAIN_WINDOW_CLASS, L"", 60000);
     HWND list = window ? GetDlgItem(window, 1000) : nullptr;
     if (!list || !gui::WaitFor([&] { return ListRows(list) == icons; }, 60000)) {
         fprintf(stderr, "the window did not list the %d icons\n", icons);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/resource.h"
 #include "tests/gui/gui_driver.h"
 #include "tests/gui/tray_test_programs.h"
 #include "trayicons/model/tray_icon_state.h"
@@ -61,7 +62,7 @@ bool TimeStart(const std::wstring& program, const std::wstring& folder, uint32_t
     LARGE_INTEGER start;
     QueryPerformanceCounter(&start);
     if (!manager.Start(program, {}, folder)) return false;
-    HWND window = gui::WaitForWindow(manager.ProcessId(), L"#32770", L"系统托盘图标管理器", 120000);
+    HWND window = gui::WaitForWindow(manager.ProcessId(), L"" MAIN_WINDOW_CLASS, L"", 120000);
     if (!window) return false;
     times.window = MillisecondsSince(start);
     HWND list = GetDlgItem(window, 1000);

@@ -6,8 +6,8 @@ namespace {
 
 // Set once at start-up and when the main window comes and goes, all on the
 // window's thread.
-std::string& Title() {
-    static std::string title;
+std::wstring& Title() {
+    static std::wstring title;
     return title;
 }
 
@@ -18,14 +18,16 @@ HWND& Main() {
 
 }  // namespace
 
-void SetApplicationTitle(const std::string& title) { Title() = title; }
+void SetApplicationTitle(const std::wstring& title) { Title() = title; }
 
 void SetMainWindow(HWND window) { Main() = window; }
 
 HWND MainWindow() { return Main(); }
 
-int AppMessageBox(const std::string& text, UINT type) {
-    return MessageBoxA(Main(), text.c_str(), Title().c_str(), type);
+int AppMessageBox(const std::wstring& text, UINT type) { return MessageBoxOver(Main(), text, Title(), type); }
+
+int MessageBoxOver(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) {
+    return MessageBoxW(owner, text.c_str(), caption.c_str(), type);
 }
 
 }  // namespace ui

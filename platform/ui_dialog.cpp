@@ -1,16 +1,83 @@
 #include "platform/ui_dialog.h"
 
+#include "platform/ui_text.h"
+
+#include <cstring>
+
 namespace ui {
+
+namespace {
+
+// Steps over a name-or-ordinal field of a dialog template.
+const WORD* SkipNameOrOrdinal(const WORD* at) {
+    if (*at == 0) return at + 1;
+    if (*at == 0xFFFF) return at + 2;
+    while (*at) ++at;
+    return at + 1;
+}
+
+// The character set an extended template asks its font in; DEFAULT_CHARSET
+// for any other template.
+BYTE TemplateCharset(const DLGTEMPLATE* dialogTemplate) {
+    const auto* words = reinterpret_cast<const WORD*>(dialogTemplate);
+    if (words[0] != 1 || words[1] != 0xFFFF) return DEFAULT_CHARSET;   // not DLGTEMPLATEEX
+    DWORD style;
+    memcpy(&style, words + 6, sizeof style);
+    if (!(style & DS_SETFONT)) return DEFAULT_CHARSET;
+    // dlgVer, signature, helpID, exStyle, style, cDlgItems, x, y, cx, cy.
+    const WORD* at = words + 2 + 2 + 2 + 2 + 1 + 4;
+    at = SkipNameOrOrdinal(at);   // menu
+    at = SkipNameOrOrdinal(at);   // class
+    while (*at) ++at;             // title
+    ++at;
+    // pointsize, weight, then the italic and charset bytes.
+    return reinterpret_cast<const BYTE*>(at + 2)[1];
+}
+
+}  // namespace
 
 Dialog::Dialog(int templateId, HWND parent) : templateId_(templateId), parent_(parent) {}
 
 Dialog::~Dialog() {
     if (hwnd_) DestroyWindow(hwnd_);
+    if (charsetFont_) DeleteObject(charsetFont_);
+}
+
+void Dialog::TakeTemplateCharset() {
+    // The controls' font as it is now (at the window's DPI), else the dialog's.
+    HWND first = GetWindow(hwnd_, GW_CHILD);
+    auto font = reinterpret_cast<HFONT>(first ? SendMessageW(first, WM_GETFONT, 0, 0) : 0);
+    if (!font) font = reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0));
+    LOGFONTW logFont = {};
+    if (!font || !GetObjectW(font, sizeof logFont, &logFont) || logFont.lfCharSet == charset_) return;
+    // The dialog manager may make the template's font in the default
+    // character set, which on a Windows of another code page has none of the
+    // template's characters (Wine does): the font again, in the set asked for.
+    logFont.lfCharSet = charset_;
+    HFONT made = CreateFontIndirectW(&logFont);
+    if (!made) return;
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(made), FALSE);
+    for (HWND child = GetWindow(hwnd_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(made), TRUE);
+    if (charsetFont_) DeleteObject(charsetFont_);
+    charsetFont_ = made;
+}
+
+void Dialog::RetakeTemplateFont() {
+    const DLGTEMPLATE* dialogTemplate = DialogTemplate(UINT(templateId_));
+    if (!hwnd_ || !dialogTemplate) return;
+    charset_ = TemplateCharset(dialogTemplate);
+    TakeTemplateCharset();
 }
 
 INT_PTR Dialog::DoModal(Start start) {
-    hwnd_ = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId_), parent_,
-                               DialogProc, reinterpret_cast<LPARAM>(this));
+    // The template in the chosen language: a Unicode window, whose texts
+    // reach the screen whole on any ANSI code page.
+    const DLGTEMPLATE* dialogTemplate = DialogTemplate(UINT(templateId_));
+    if (!dialogTemplate) return -1;
+    charset_ = TemplateCharset(dialogTemplate);
+    hwnd_ = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), dialogTemplate, parent_, DialogProc,
+                                       reinterpret_cast<LPARAM>(this));
     if (!hwnd_) return -1;
     if (start == Start::Shown) {
         // A modal dialog shows itself even when its template is not visible.
@@ -29,16 +96,16 @@ INT_PTR Dialog::DoModal(Start start) {
 
     MSG msg;
     while (running_) {
-        const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
         if (got == 0) {
             PostQuitMessage(int(msg.wParam));   // leave the quit for the outer loop
             break;
         }
         if (got < 0) break;
         if (PreTranslateMessage(&msg)) continue;
-        if (IsDialogMessageA(hwnd_, &msg)) continue;
+        if (IsDialogMessageW(hwnd_, &msg)) continue;
         TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        DispatchMessageW(&msg);
     }
 
     if (ownerWasEnabled) {
@@ -105,6 +172,7 @@ INT_PTR Dialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     switch (message) {
         case WM_INITDIALOG:
+            TakeTemplateCharset();
             return OnInitDialog();
         case WM_COMMAND:
             if (HIWORD(wParam) == BN_CLICKED || lParam == 0) {
@@ -115,6 +183,15 @@ INT_PTR Dialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
         default:
             return FALSE;
     }
+}
+
+bool RegisterDialogClass(const wchar_t* name) {
+    WNDCLASSEXW dialogClass = {};
+    dialogClass.cbSize = sizeof dialogClass;
+    if (!GetClassInfoExW(nullptr, L"#32770", &dialogClass)) return false;
+    dialogClass.hInstance = GetModuleHandleW(nullptr);
+    dialogClass.lpszClassName = name;
+    return RegisterClassExW(&dialogClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
 }  // namespace ui

@@ -1,6 +1,6 @@
 // A modal dialog with message dispatch: the small window layer the program is
-// built on. A dialog is created from a dialog template resource and runs its
-// own message loop, so that every message passes PreTranslateMessage before the
+// built on. A dialog is created from a dialog template resource in the chosen
+// language (ui_text), as a Unicode window, and runs its own message loop, so that every message passes PreTranslateMessage before the
 // dialog manager sees it.
 #pragma once
 
@@ -39,9 +39,15 @@ protected:
     // The message map: returns true when the message was handled, with its
     // result in `result`; false gives the dialog manager's default processing.
     virtual bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // The texts are in another language now: the controls' font in the
+    // character set that language's template asks for.
+    void RetakeTemplateFont();
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // Gives the controls the template's font in the character set the
+    // template asks for, where the dialog manager made it in another.
+    void TakeTemplateCharset();
     INT_PTR Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
 
     int templateId_;
@@ -49,6 +55,13 @@ private:
     HWND hwnd_ = nullptr;
     bool running_ = false;
     INT_PTR result_ = -1;
+    BYTE charset_ = DEFAULT_CHARSET;   // what the template asks its font in
+    HFONT charsetFont_ = nullptr;      // the font made in that set, ours to delete
 };
+
+// Registers window class `name` as a copy of the system's dialog class, for a
+// template that names it (CLASS): a window found by its class, in any
+// language. True when the class exists now.
+bool RegisterDialogClass(const wchar_t* name);
 
 }  // namespace ui

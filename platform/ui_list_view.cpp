@@ -31,14 +31,21 @@ void ListView::SetExtendedStyle(DWORD mask, DWORD style) {
     SendMessageA(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, mask, style);
 }
 
-int ListView::InsertColumn(int column, const std::string& heading, int format, int width) {
-    LVCOLUMNA col = {};
+int ListView::InsertColumn(int column, const std::wstring& heading, int format, int width) {
+    LVCOLUMNW col = {};
     col.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
     col.fmt = format;
     col.cx = width;
-    col.pszText = const_cast<char*>(heading.c_str());
+    col.pszText = const_cast<wchar_t*>(heading.c_str());
     col.iSubItem = column;
-    return int(SendMessageA(hwnd_, LVM_INSERTCOLUMNA, column, reinterpret_cast<LPARAM>(&col)));
+    return int(SendMessageW(hwnd_, LVM_INSERTCOLUMNW, column, reinterpret_cast<LPARAM>(&col)));
+}
+
+void ListView::SetColumnHeading(int column, const std::wstring& heading) {
+    LVCOLUMNW col = {};
+    col.mask = LVCF_TEXT;
+    col.pszText = const_cast<wchar_t*>(heading.c_str());
+    SendMessageW(hwnd_, LVM_SETCOLUMNW, column, reinterpret_cast<LPARAM>(&col));
 }
 
 int ListView::InsertItem(UINT mask, int item, const std::string& text, UINT state, UINT stateMask,
@@ -125,6 +132,10 @@ void ListView::SetColumnWidth(int column, int width) {
 
 int ListView::GetStringWidth(const std::string& text) const {
     return int(SendMessageA(hwnd_, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(text.c_str())));
+}
+
+int ListView::GetStringWidth(const std::wstring& text) const {
+    return int(SendMessageW(hwnd_, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text.c_str())));
 }
 
 bool ListView::SubItemHitTest(POINT point, int& item, int& subItem) const {

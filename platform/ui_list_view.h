@@ -1,5 +1,6 @@
-// Thin wrappers over the list-view control and image lists, in the ANSI code
-// page like the rest of the program's text.
+// Thin wrappers over the list-view control and image lists: the program's own
+// texts (headings) in UTF-16, the records' texts in the ANSI code page they
+// are kept in.
 #pragma once
 
 #include <windows.h>
@@ -41,7 +42,8 @@ public:
     HWND GetSafeHwnd() const { return hwnd_; }
 
     void SetExtendedStyle(DWORD mask, DWORD style);
-    int InsertColumn(int column, const std::string& heading, int format, int width);
+    int InsertColumn(int column, const std::wstring& heading, int format, int width);
+    void SetColumnHeading(int column, const std::wstring& heading);
     // Inserts a row with its column 0 text and image; returns its index or -1.
     int InsertItem(UINT mask, int item, const std::string& text, UINT state, UINT stateMask,
                    int image, LPARAM param);
@@ -67,6 +69,7 @@ public:
     void SetColumnWidth(int column, int width);
     // Width in pixels of `text` in the list's font.
     int GetStringWidth(const std::string& text) const;
+    int GetStringWidth(const std::wstring& text) const;
     // The row and column under a point of the list's client area; false when
     // it is on no row.
     bool SubItemHitTest(POINT point, int& item, int& subItem) const;

@@ -318,9 +318,10 @@ TEST(IconManager, EventSequences) {
                  std::this_thread::sleep_for(50ms);
                  run.area->Release();
              });
-             const std::string question = run.manager.ExitQuestion();
+             const ClosingQuestion question = run.manager.ExitQuestion();
              release.join();
-             EXPECT_NE(question.find(OwnerPath), std::string::npos) << "the hidden icon could still be shown";
+             EXPECT_EQ(question.kind, ClosingQuestion::Kind::HiddenIcon) << "the hidden icon could still be shown";
+             EXPECT_EQ(question.path, OwnerPath);
              EXPECT_TRUE(run.manager.SaveNow());
          },
          {"1 hidden", "2 shown"}, {"hide 1"}, {"1 hidden", "2 shown"}, {"saved", "saved", "saved"}},
@@ -439,7 +440,7 @@ TEST(IconManager, EventSequences) {
              run.Look();
              EXPECT_EQ(run.Toggle(2), Start::Started);
              run.Settle();
-             EXPECT_EQ(run.manager.ExitQuestion().find(OwnerPath), 0u);
+             EXPECT_EQ(run.manager.ExitQuestion().path, OwnerPath);
              const StateFileSave save = run.manager.SaveNow();
              EXPECT_TRUE(save.written);
              EXPECT_EQ(SavedRows(save.writtenBeside), (std::vector<std::string>{"1 shown", "2 hidden"}));

@@ -46,18 +46,19 @@ TEST_F(OneLineTextTest, UnicodeTextReadsAsOneLineWithEveryCharacterKept) {
 }
 
 // A path the code page cannot hold is listed whole; one saved with a lost
-// character and no short form says so.
+// character and no short form is marked.
 TEST_F(OneLineTextTest, ThePathColumnShowsThePathWholeAndSaysWhenItHasNoShortForm) {
     struct Case {
         const char* recordPath;
         std::u16string whole;
         std::u16string shown;
+        bool marked;
     };
     const Case cases[] = {
-        {"C:\\Apps\\App.exe", u"", u"C:\\Apps\\App.exe"},
-        {"C:\\Apps\\AC00~1\\App.exe", u"C:\\Apps\\\uAC00\\App.exe", u"C:\\Apps\\\uAC00\\App.exe"},
-        {"C:\\Apps\\?\\App.exe", u"C:\\Apps\\\uAC00\\App.exe", u"C:\\Apps\\\uAC00\\App.exe [\u65E0\u77ED\u8DEF\u5F84]"},
-        {"C:\\Apps\\?\\App.exe", u"", u"C:\\Apps\\?\\App.exe [\u65E0\u77ED\u8DEF\u5F84]"},
+        {"C:\\Apps\\App.exe", u"", u"C:\\Apps\\App.exe", false},
+        {"C:\\Apps\\AC00~1\\App.exe", u"C:\\Apps\\\uAC00\\App.exe", u"C:\\Apps\\\uAC00\\App.exe", false},
+        {"C:\\Apps\\?\\App.exe", u"C:\\Apps\\\uAC00\\App.exe", u"C:\\Apps\\\uAC00\\App.exe", true},
+        {"C:\\Apps\\?\\App.exe", u"", u"C:\\Apps\\?\\App.exe", true},
     };
     for (const Case& c : cases) {
         TrayIconState state;
@@ -65,6 +66,7 @@ TEST_F(OneLineTextTest, ThePathColumnShowsThePathWholeAndSaysWhenItHasNoShortFor
         TrayIconRunState run;
         run.widePath = c.whole;
         EXPECT_TRUE(PathText(state, run) == c.shown) << c.recordPath;
+        EXPECT_EQ(PathLacksShortForm(state), c.marked) << c.recordPath;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "trayicons/shell/common/process_path_cache.h"
+#include "trayicons/shell/common/unreadable_path_text.h"
 
 #include <gtest/gtest.h>
 
@@ -89,3 +90,33 @@ TEST(ProcessPathCache, ProcessesALookDidNotSeeAreForgotten) {
 }
 
 }  // namespace
+
+// The stand-in for a path that cannot be read is data: state files keep it in
+// the same bytes on every machine, and the window finds the process id in it
+// to say it in the chosen language.
+TEST(UnreadablePathText, KeepsItsBytesAndGivesBackItsProcessId) {
+    EXPECT_EQ(UnreadablePathText(7), "[7]\xCE\xDE\xB7\xA8\xBB\xF1\xC8\xA1\xC2\xB7\xBE\xB6");
+    struct Case {
+        std::string path;
+        bool matches;
+        uint32_t processId;
+    };
+    const Case cases[] = {
+        {UnreadablePathText(7), true, 7},
+        {UnreadablePathText(4294967295u), true, 4294967295u},   // written as -1
+        {UnreadablePathText(123456), true, 123456},
+        {"[7]", false, 0},
+        {"[]\xCE\xDE\xB7\xA8\xBB\xF1\xC8\xA1\xC2\xB7\xBE\xB6", false, 0},
+        {"[7x]\xCE\xDE\xB7\xA8\xBB\xF1\xC8\xA1\xC2\xB7\xBE\xB6", false, 0},
+        {UnreadablePathText(7) + "x", false, 0},
+        {"C:\\Apps\\App.exe", false, 0},
+        {"", false, 0},
+    };
+    for (const Case& c : cases) {
+        uint32_t processId = 0;
+        EXPECT_EQ(ReadUnreadablePathText(c.path, processId), c.matches) << c.path;
+        if (c.matches) {
+            EXPECT_EQ(processId, c.processId) << c.path;
+        }
+    }
+}

@@ -589,14 +589,15 @@ TEST(UserActions, ExitQuestionNamesTheFirstHiddenIconThatCouldStillBeShown) {
     table.UpdateOwners({{10, AppPath}, {20, OtherPath}, {30, AppPath}, {40, AppPath}});
     ASSERT_NE(table.ExitQuestionRecord(), nullptr);
     EXPECT_EQ(table.ExitQuestionRecord()->hWnd, 30u);
-    EXPECT_EQ(HiddenIconExitQuestion(table), std::string(AppPath) + " 进程的图标被隐藏!!\r\n\r\n是否仍然坚持退出操作？")
-        << "one question, about that icon";
+    const ClosingQuestion question = HiddenIconExitQuestion(table);
+    EXPECT_EQ(question.kind, ClosingQuestion::Kind::HiddenIcon);
+    EXPECT_EQ(question.path, AppPath) << "one question, about that icon";
     table.UpdateOwners({{10, AppPath}});
     EXPECT_EQ(table.ExitQuestionRecord(), nullptr);
-    EXPECT_EQ(HiddenIconExitQuestion(table), "") << "nothing could be shown: nothing to ask";
-    EXPECT_EQ(FailedSaveExitQuestion("C:\\state\\Quillmere.xml"),
-              "无法保存状态文件 C:\\state\\Quillmere.xml。下次启动时读到的是上次保存的记录：此后显示的图标会再次被隐藏，"
-              "此后隐藏的图标不会被记住。\r\n\r\n是否仍然退出？");
+    EXPECT_FALSE(HiddenIconExitQuestion(table)) << "nothing could be shown: nothing to ask";
+    const ClosingQuestion failed = FailedSaveExitQuestion("C:\\state\\Quillmere.xml");
+    EXPECT_EQ(failed.kind, ClosingQuestion::Kind::FailedSave);
+    EXPECT_EQ(failed.path, "C:\\state\\Quillmere.xml");
     EXPECT_EQ(table.OwnerWindows(), (std::vector<uint32_t>{10, 20, 30, 40}));
 }
 

@@ -146,6 +146,17 @@ std::wstring ListCellWideText(HWND list, DWORD pid, int row, int column) {
     return CellText<LVITEMW, std::wstring>(list, pid, row, column, LVM_GETITEMTEXTW);
 }
 
+std::wstring ListHeadingWideText(HWND list, DWORD pid, int column) {
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process) return std::wstring();
+    LVCOLUMNW record = {};
+    record.mask = LVCF_TEXT;
+    std::wstring text;
+    RemoteText(list, process, LVM_GETCOLUMNW, column, record, text);
+    CloseHandle(process);
+    return text;
+}
+
 bool ListCellCenter(HWND list, DWORD pid, int row, int column, POINT& point) {
     RECT cell;
     if (!ListCellRect(list, pid, row, column, LVIR_BOUNDS, cell)) return false;

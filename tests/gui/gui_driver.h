@@ -29,6 +29,8 @@ bool ReadListView(HWND list, DWORD pid, int columns, ListViewContents& out);
 std::string ListCellText(HWND list, DWORD pid, int row, int column);
 // The same in UTF-16, as a Unicode reader asks for it (LVM_GETITEMTEXTW).
 std::wstring ListCellWideText(HWND list, DWORD pid, int row, int column);
+// A column's heading in UTF-16 (LVM_GETCOLUMNW).
+std::wstring ListHeadingWideText(HWND list, DWORD pid, int column);
 // The screen point at the middle of a cell of a list view in another process.
 bool ListCellCenter(HWND list, DWORD pid, int row, int column, POINT& point);
 // The screen rectangle of a cell (LVIR_BOUNDS, LVIR_LABEL or LVIR_ICON part).

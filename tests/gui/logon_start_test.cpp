@@ -15,7 +15,6 @@ using namespace managertest;
 
 const wchar_t* const RunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 const wchar_t* const RunValueName = L"TestQuillmere";
-const wchar_t* const MainCaption = L"系统托盘图标管理器";
 constexpr DWORD BadCommandLine = 2;
 constexpr DWORD AnotherCopyRuns = 3;
 
@@ -60,9 +59,9 @@ HWND FindMainWindow(DWORD pid, DWORD timeoutMs) {
             auto* search = reinterpret_cast<Search*>(self);
             DWORD owner = 0;
             GetWindowThreadProcessId(hwnd, &owner);
-            wchar_t className[16] = {};
-            GetClassNameW(hwnd, className, 16);
-            if (owner != search->pid || std::wstring(className) != L"#32770" || gui::WindowText(hwnd) != MainCaption)
+            wchar_t className[64] = {};
+            GetClassNameW(hwnd, className, 64);
+            if (owner != search->pid || std::wstring(className) != MainWindowClass)
                 return TRUE;
             search->found = hwnd;
             return FALSE;

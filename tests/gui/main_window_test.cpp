@@ -17,6 +17,8 @@ namespace {
 
 const std::wstring ProgramPath = traytest::WindowsPathOf(QUILLMERE_PROGRAM_PATH);
 const wchar_t* const MainCaption = L"系统托盘图标管理器";
+// What finds the main window, in any language.
+const wchar_t* const MainWindowClass = L"" MAIN_WINDOW_CLASS;
 const DWORD StartTimeout = 20000;
 const DWORD ExitTimeout = 15000;
 
@@ -38,7 +40,7 @@ protected:
 
     HWND Start() {
         EXPECT_TRUE(program.Start(ProgramPath, {}, folder.Path()));
-        HWND window = gui::WaitForWindow(program.ProcessId(), L"#32770", MainCaption, StartTimeout);
+        HWND window = gui::WaitForWindow(program.ProcessId(), MainWindowClass, L"", StartTimeout);
         EXPECT_NE(window, nullptr) << "no main window";
         if (window) {
             EXPECT_TRUE(watch.Start(GetDlgItem(window, IDC_ICON_LIST), window)) << "the watch did not reach the program";
@@ -60,6 +62,7 @@ protected:
 TEST_F(MainWindow, ShowsCaptionAndIconListAndClosesWithThreeLineStateFile) {
     HWND window = Start();
     ASSERT_NE(window, nullptr);
+    EXPECT_EQ(gui::WindowText(window), MainCaption);
     HWND list = GetDlgItem(window, IDC_ICON_LIST);
     ASSERT_NE(list, nullptr);
     wchar_t className[64] = {};

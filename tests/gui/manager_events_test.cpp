@@ -244,7 +244,7 @@ TEST_F(Manager, AHundredThousandRecordStateFileOpensWithEveryRow) {
     }
     const DWORD start = GetTickCount();
     ASSERT_TRUE(program.Start(ProgramPath, {}, folder));
-    window = gui::WaitForWindow(program.ProcessId(), L"#32770", L"系统托盘图标管理器", 60000);
+    window = gui::WaitForWindow(program.ProcessId(), MainWindowClass, L"", 60000);
     ASSERT_NE(window, nullptr);
     list = GetDlgItem(window, IDC_ICON_LIST);
     auto count = [&] {

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
 #include <shellapi.h>
 
 #include <cstdio>
@@ -23,6 +24,9 @@
 #include <vector>
 
 namespace managertest {
+
+// The main window's class: it finds the window in any language.
+const wchar_t* const MainWindowClass = L"" MAIN_WINDOW_CLASS;
 
 inline std::wstring Wide(const std::string& ansi) {
     std::wstring wide(ansi.size(), L'\0');
@@ -59,8 +63,6 @@ class Manager : public ::testing::Test {
 protected:
     // Host options for the test, e.g. {L"--overflow-after", L"1"}.
     virtual std::vector<std::wstring> HostOptions() const { return {}; }
-    // The caption the main window is found by; empty: any.
-    virtual std::wstring MainCaption() const { return L"系统托盘图标管理器"; }
 
     void SetUp() override {
         // A folder of this test alone: the manager keeps its state file there.
@@ -96,7 +98,7 @@ protected:
     // its window to list `expectedRows` rows.
     void StartManager(size_t expectedRows, const std::vector<std::wstring>& arguments = {}) {
         ASSERT_TRUE(program.Start(ProgramPath, arguments, folder));
-        window = gui::WaitForWindow(program.ProcessId(), L"#32770", MainCaption(), 20000);
+        window = gui::WaitForWindow(program.ProcessId(), MainWindowClass, L"", 20000);
         ASSERT_NE(window, nullptr);
         list = GetDlgItem(window, IDC_ICON_LIST);
         WatchProgram();
@@ -158,10 +160,14 @@ protected:
         return gui::WaitForWindow(program.ProcessId(), L"#32768", L"", timeoutMs);
     }
 
+    // `state` is a literal of the tests' code page 936 ("隐藏"); the cell is
+    // read in UTF-16, so that it compares whole under any ANSI code page.
     bool WaitForState(int row, const std::string& state) {
+        std::wstring wide(state.size(), L'\0');
+        wide.resize(MultiByteToWideChar(936, 0, state.data(), int(state.size()), &wide[0], int(wide.size())));
         return gui::WaitFor([&] {
-            auto rows = Rows();
-            return size_t(row) < rows.size() && rows[row][ColumnState] == state;
+            return row < ListView_GetItemCount(list) &&
+                   gui::ListCellWideText(list, program.ProcessId(), row, ColumnState) == wide;
         }, 5000);
     }
 

@@ -18,12 +18,7 @@ using namespace managertest;
 // The row menu's key for "open the folder".
 constexpr WORD OpenFolderKey = 'O';
 
-class WholeTexts : public Manager {
-protected:
-    // An ANSI window's caption holds only what its code page does: under 1252
-    // the Chinese caption is not there to find the window by.
-    std::wstring MainCaption() const override { return GetACP() == 936 ? Manager::MainCaption() : L""; }
-};
+using WholeTexts = Manager;
 
 // The host's log lines of the adds of `owner`'s icon `uID`, in order.
 std::vector<std::string> AddLines(const std::string& log, uint32_t owner, uint32_t uID) {

@@ -137,4 +137,8 @@ std::string Describe(const Counts& counts) {
     return text.empty() ? "none" : text;
 }
 
+std::wstring MessageWatch::SystemMenuTexts() const {
+    return block_ ? std::wstring(block_->systemMenu) : std::wstring();
+}
+
 }  // namespace watch

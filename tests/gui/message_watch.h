@@ -56,6 +56,9 @@ public:
     // window under the mouse let the release go unseen.
     bool WaitForMoveTaken(LONG before);
     bool WaitForDoubleClickTaken(LONG before);
+    // The texts of the watched window's system menu as of the last Settle,
+    // its submenus' items too, one a line.
+    std::wstring SystemMenuTexts() const;
 
 private:
     HANDLE mapping_ = nullptr;

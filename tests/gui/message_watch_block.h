@@ -44,6 +44,10 @@ struct Block {
     volatile LONG lastTickTime;       // message time of the last WM_TIMER let through
     volatile LONG lastFinishedStart;  // wParam of the last refreshFinishedMessage: when that refresh began
     volatile LONG refreshesFinished;  // refreshFinishedMessage taken
+    // The texts of timerWindow's system menu as the program holds them when
+    // it takes a marker, submenus' items too, one a line: another process
+    // cannot read a menu under Wine.
+    wchar_t systemMenu[2048];
 };
 
 // A marker: WM_NULL posted to timerWindow with this lParam and a serial as wParam.

@@ -14,6 +14,18 @@ watch::Block* block = nullptr;
 
 void Count(watch::Counter counter) { InterlockedIncrement(&block->counts[counter]); }
 
+// Appends the items' texts of `menu` and its submenus to `at`, one a line.
+void AppendMenuTexts(HMENU menu, wchar_t*& at, const wchar_t* end) {
+    for (int i = 0, count = GetMenuItemCount(menu); i < count; ++i) {
+        wchar_t text[256] = {};
+        GetMenuStringW(menu, UINT(i), text, 256, MF_BYPOSITION);
+        for (const wchar_t* c = text; *c && at + 1 < end; ++c) *at++ = *c;
+        if (at + 1 < end) *at++ = L'\n';
+        if (HMENU submenu = GetSubMenu(menu, i)) AppendMenuTexts(submenu, at, end);
+    }
+    *at = L'\0';
+}
+
 }  // namespace
 
 extern "C" __declspec(dllexport) LRESULT CALLBACK WatchSentMessage(int code, WPARAM wParam, LPARAM lParam) {
@@ -55,8 +67,11 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK WatchQueuedMessage(int code, W
             InterlockedExchange(&block->lastFinishedStart, LONG(msg->wParam));
             InterlockedIncrement(&block->refreshesFinished);
         }
-        if (msg->hwnd == block->timerWindow && msg->message == WM_NULL && msg->lParam == watch::MarkerTag)
+        if (msg->hwnd == block->timerWindow && msg->message == WM_NULL && msg->lParam == watch::MarkerTag) {
+            wchar_t* at = block->systemMenu;
+            AppendMenuTexts(GetSystemMenu(block->timerWindow, FALSE), at, at + sizeof block->systemMenu / sizeof(wchar_t));
             InterlockedExchange(&block->lastMarker, LONG(msg->wParam));
+        }
         switch (msg->message) {
             case WM_KEYUP: case WM_SYSKEYUP: case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP:
                 InterlockedIncrement(&block->releasesTaken);

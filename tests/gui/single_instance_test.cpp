@@ -49,11 +49,13 @@ double SecondsSince(const FILETIME& time) {
     return double(int64_t(ticks(now) - ticks(time))) / 1e7;   // 100 ns units
 }
 
-// Visible top-level windows of any process captioned as the main window.
+// Visible main windows of any process.
 int MainWindows() {
     struct Count {
         static BOOL CALLBACK Each(HWND hwnd, LPARAM found) {
-            if (IsWindowVisible(hwnd) && gui::WindowText(hwnd) == L"系统托盘图标管理器") ++*reinterpret_cast<int*>(found);
+            wchar_t className[64] = {};
+            GetClassNameW(hwnd, className, 64);
+            if (IsWindowVisible(hwnd) && std::wstring(className) == MainWindowClass) ++*reinterpret_cast<int*>(found);
             return TRUE;
         }
     };

@@ -47,21 +47,11 @@ std::basic_string<Char> OneLine(const std::basic_string<Char>& text, Length leng
 
 }  // namespace
 
-const char* StateText(int32_t bShow) { return bShow ? "显示" : "隐藏"; }
-
 std::u16string PathText(const TrayIconState& state, const TrayIconRunState& run) {
-    std::u16string text = run.widePath.empty() ? WidenAnsiText(state.path) : run.widePath;
-    if (!PathNamesOneProgram(state.path)) text += u" [\u65E0\u77ED\u8DEF\u5F84]";   // " [无短路径]"
-    return text;
+    return run.widePath.empty() ? WidenAnsiText(state.path) : run.widePath;
 }
 
-const char* PlaceText(IconPlace place) {
-    switch (place) {
-        case IconPlace::Taskbar: return "任务栏";
-        case IconPlace::Overflow: return "溢出区";
-        default: return "";
-    }
-}
+bool PathLacksShortForm(const TrayIconState& state) { return !PathNamesOneProgram(state.path); }
 
 std::string IdentityText(const void* slot) {
     return std::to_string(static_cast<long long>(reinterpret_cast<intptr_t>(slot)));

@@ -1,5 +1,6 @@
 // What a list cell shows of a record's text. The record keeps its text as the
-// owner gave it; only the cell is made to read as one line.
+// owner gave it; only the cell is made to read as one line. The program's own
+// words (states, places, marks) are the window's, in the chosen language.
 #pragma once
 
 #include "trayicons/model/notification_area_snapshot.h"
@@ -9,20 +10,18 @@
 #include <functional>
 #include <string>
 
-// The state column: "显示" for an icon in the notification area, "隐藏" for
-// one hidden by us.
-const char* StateText(int32_t bShow);
-// The place column; empty where the shell does not say.
-const char* PlaceText(IconPlace place);
 // The identity column: the signed decimal of the record slot's address (32
 // bits on a 32-bit build, 64 on a 64-bit one).
 std::string IdentityText(const void* slot);
 
 // The path column: the owner's path whole where this run knows it, else as the
-// record keeps it; a path that keeps a lost character ("?": the ANSI code
-// page cannot hold a name in it, and its volume gives no short form) ends in
-// " [无短路径]", since the state file cannot tell its program from another.
+// record keeps it.
 std::u16string PathText(const TrayIconState& state, const TrayIconRunState& run);
+// True when the path column says the path has no short form: the record keeps
+// a lost character ("?": the ANSI code page cannot hold a name in it, and its
+// volume gives no short form), so the state file cannot tell its program from
+// another.
+bool PathLacksShortForm(const TrayIconState& state);
 
 // Line breaks (CR LF, CR, LF) and tabs read as one space each; other control
 // characters (below 0x20, and DEL) are left out. Double-byte characters of the

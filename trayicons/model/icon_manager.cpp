@@ -375,7 +375,7 @@ void IconManager::PostRulesSave() {
 
 // ---- Closing --------------------------------------------------------------------
 
-std::string IconManager::ExitQuestion() {
+ClosingQuestion IconManager::ExitQuestion() {
     // A hide or show still on its way would change the icon after the
     // question and the save; one stuck behind a hung shell is never made
     // (it declines once it waited lateToggle).

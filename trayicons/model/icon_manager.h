@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "trayicons/model/exit_rule.h"
 #include "trayicons/model/notification_area.h"
 #include "trayicons/model/background_worker.h"
 #include "trayicons/model/hide_rules_file.h"
@@ -155,8 +156,8 @@ public:
     // ---- Closing -------------------------------------------------------------
     // Waits (within the shell's patience) for a hide or show on its way, so
     // that the question and the save see what the shell did, then gives the
-    // question about an icon still hidden that could be shown ("" for none).
-    std::string ExitQuestion();
+    // question about an icon still hidden that could be shown (none: nothing to ask).
+    ClosingQuestion ExitQuestion();
 
     // Runs the worker's jobs and their second halves until none is left, or
     // `limit` has passed; true when none is left. For whoever must see the
