@@ -38,6 +38,7 @@ enum class ScriptOutcome : uint32_t {
     OwnerNotRunning,     // a hidden icon whose program has ended cannot be shown
     ShellRefused,        // the shell refused a hide or show
     ShellNotAnswering,   // the shell did not answer
+    RuleKeepsHidden,     // a hide rule keeps the program's icons hidden: a show waits for its removal
 };
 
 bool IsScriptRequestKind(ULONG_PTR kind);

@@ -188,6 +188,9 @@ int RunScriptCommand(const StartSettings& settings, const MessageOutput& output)
         case ScriptOutcome::ShellNotAnswering:
             output.Problem(WithValue(LoadText(IDS_SHELL_NOT_ANSWERING), path), MB_ICONWARNING);
             return ExitNotDone;
+        case ScriptOutcome::RuleKeepsHidden:
+            output.Problem(WithValue(LoadText(IDS_RULE_KEEPS_HIDDEN), path), MB_ICONWARNING);
+            return ExitNotDone;
     }
     output.Problem(LoadText(IDS_COPY_NOT_ANSWERING));
     return ExitNotDone;

@@ -131,6 +131,9 @@ void ScriptRequests::Advance() {
             case IconManager::ToggleStart::NotAnswering:
                 Answer(ScriptOutcome::ShellNotAnswering, Utf8(PathOf(index)));
                 continue;
+            case IconManager::ToggleStart::AskToRemoveRule:
+                Answer(ScriptOutcome::RuleKeepsHidden, Utf8(PathOf(index)));
+                continue;
         }
     }
 }
