@@ -4,13 +4,13 @@
 // its own name beside it with the console's standard handles, waits for it and ends with
 // its exit code. A start without a command (the window, /tray) is passed on
 // without waiting: the window's life is not the console's business.
+#include "platform/running_program_path.h"
 #include "startup/command_line.h"
 #include "startup/program_name.h"
 
 #include <windows.h>
 
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -28,15 +28,6 @@ std::wstring Wide(const std::string& utf8) {
     return wide;
 }
 
-std::wstring OwnPath() {
-    std::vector<wchar_t> buffer(MAX_PATH);
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), DWORD(buffer.size()));
-        if (length == 0) return std::wstring();
-        if (length < buffer.size()) return std::wstring(buffer.data(), length);
-        buffer.resize(buffer.size() * 2);
-    }
-}
 
 bool SamePath(const std::string& a, const std::string& b) {
     const std::wstring wa = Wide(a), wb = Wide(b);
@@ -67,7 +58,7 @@ void SayProblem(const std::wstring& text) {
 }  // namespace
 
 int main() {
-    const std::wstring self = OwnPath();
+    const std::wstring self = filesys::RunningProgramPath();
     const std::string commandLine = Utf8(GetCommandLineW());
     const std::string arguments = commandLine.substr(FindProgramName(commandLine, Utf8(self), SamePath).argumentsAt);
     // The .exe of the same name beside it (TestQuillmere.com runs TestQuillmere.exe).

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/hide_rule_texts.h"
+#include "platform/ui_dialog.h"
 #include "platform/ui_dpi.h"
 #include "platform/ui_list_view.h"
 #include "platform/ui_placement.h"
@@ -22,7 +23,9 @@ constexpr UINT FitColumnsMessage = WM_APP + 1;
 
 struct RulesDialog {
     IconManager& manager;
+    BYTE charset = DEFAULT_CHARSET;   // what the template of the chosen language asks its font in
     HWND list = nullptr;
+    HFONT charsetFont = nullptr;      // that font, where the dialog manager made another
 };
 
 // Whether a program the rule covers runs now, at the last look.
@@ -132,6 +135,8 @@ INT_PTR CALLBACK RulesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
             state = reinterpret_cast<RulesDialog*>(lParam);
             SetWindowLongPtrW(dialog, DWLP_USER, lParam);
             state->list = GetDlgItem(dialog, IDC_RULE_LIST);
+            // Before the columns measure their texts in it.
+            state->charsetFont = ui::TakeCharsetFont(dialog, state->charset);
             // A path too long for its cell shows whole in a tip over it.
             SendMessageW(state->list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP,
                          LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP);
@@ -169,6 +174,8 @@ void ShowHideRulesDialog(HWND owner, IconManager& manager) {
     // The template in the language the user chose.
     const DLGTEMPLATE* dialogTemplate = ui::DialogTemplate(IDD_HIDE_RULES);
     if (!dialogTemplate) return;
+    state.charset = ui::DialogTemplateCharset(dialogTemplate);
     DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialogTemplate, owner, RulesDialogProc,
                             reinterpret_cast<LPARAM>(&state));
+    if (state.charsetFont) DeleteObject(state.charsetFont);
 }

@@ -2,10 +2,10 @@
 
 #include "app/script_channel.h"
 #include "app/single_instance.h"
+#include "platform/running_program_path.h"
 #include "resources/resource.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -62,15 +62,6 @@ private:
     HWND hwnd_ = nullptr;
 };
 
-std::wstring OwnPath() {
-    std::vector<wchar_t> buffer(MAX_PATH);
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), DWORD(buffer.size()));
-        if (length == 0) return std::wstring();
-        if (length < buffer.size()) return std::wstring(buffer.data(), length);
-        buffer.resize(buffer.size() * 2);
-    }
-}
 
 std::wstring SystemReason(DWORD error) {
     wchar_t* text = nullptr;
@@ -87,7 +78,7 @@ std::wstring SystemReason(DWORD error) {
 // standard handles: it is a window program, and a script reading our output
 // must see its end when we end.
 bool StartTrayCopy(const StartSettings& settings, std::wstring& why) {
-    const std::wstring exe = OwnPath();
+    const std::wstring exe = filesys::RunningProgramPath();
     std::wstring commandLine = L"\"" + exe + L"\" /tray";
     if (settings.folderGiven) commandLine += L" /statedir \"" + FromAnsi(settings.stateFolder) + L"\"";
     STARTUPINFOW startup = {};

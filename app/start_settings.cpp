@@ -1,6 +1,7 @@
 #include "app/start_settings.h"
 
 #include "app/installed_copy.h"
+#include "platform/running_program_path.h"
 #include "platform/ui_text.h"
 #include "resources/resource.h"
 #include "startup/command_line.h"
@@ -8,7 +9,6 @@
 
 #include <windows.h>
 
-#include <vector>
 
 namespace {
 
@@ -57,15 +57,6 @@ std::wstring FullPath(const std::wstring& path) {
     return full;
 }
 
-std::wstring ExecutablePath() {
-    std::vector<wchar_t> buffer(MAX_PATH);
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), DWORD(buffer.size()));
-        if (length == 0) return std::wstring();
-        if (length < buffer.size()) return std::wstring(buffer.data(), length);
-        buffer.resize(buffer.size() * 2);
-    }
-}
 
 // The user reads the culprit whole, as it was typed.
 std::wstring ForMessage(const std::string& utf8) { return Wide(utf8, CP_UTF8); }
@@ -81,7 +72,7 @@ std::wstring Problem(UINT id, const std::string& culprit) { return Problem(ui::F
 bool ReadStartSettings(StartSettings& settings, std::wstring& problem) {
     // Read in UTF-16 and parsed as UTF-8, so that a folder of any name
     // arrives whole; only the paths the program keeps must be ANSI.
-    const std::wstring executable = ExecutablePath();
+    const std::wstring executable = filesys::RunningProgramPath();
     const ParsedCommandLine parsed = ParseCommandLine(Narrow(GetCommandLineW(), CP_UTF8), Narrow(executable, CP_UTF8));
     switch (parsed.problem) {
         case CommandLineProblem::None: break;

@@ -24,8 +24,10 @@ SetCompressor /SOLID lzma
 ; name and command line, so that the menu shows it checked.
 !define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
 !define RUN_VALUE "TestQuillmere"
-; The running copy's window (app/single_instance.*): a dialog marked with this
+; The running copy's window (app/single_instance.*): a dialog of the program's
+; own class (resources/resource.h, the same in every language) marked with this
 ; property, and the message that asks it to close, with its answers.
+!define MAIN_WINDOW_CLASS "TestQuillmereWindow"
 !define MAIN_WINDOW_PROPERTY "TestQuillmere.MainWindow"
 !define EXIT_MESSAGE "TestQuillmere.Exit"
 !define EXITING 0x51455830
@@ -105,7 +107,7 @@ Function ${un}CloseRunningCopy
     ; Found by class and property, never by caption.
     StrCpy $0 0
     next:
-    System::Call 'user32::FindWindowExW(p 0, p r0, w "#32770", p 0) p .r0'
+    System::Call 'user32::FindWindowExW(p 0, p r0, w "${MAIN_WINDOW_CLASS}", p 0) p .r0'
     StrCmp $0 0 done
     System::Call 'user32::GetPropW(p r0, w "${MAIN_WINDOW_PROPERTY}") p .r1'
     StrCmp $1 0 next

@@ -16,9 +16,9 @@ const WORD* SkipNameOrOrdinal(const WORD* at) {
     return at + 1;
 }
 
-// The character set an extended template asks its font in; DEFAULT_CHARSET
-// for any other template.
-BYTE TemplateCharset(const DLGTEMPLATE* dialogTemplate) {
+}  // namespace
+
+BYTE DialogTemplateCharset(const DLGTEMPLATE* dialogTemplate) {
     const auto* words = reinterpret_cast<const WORD*>(dialogTemplate);
     if (words[0] != 1 || words[1] != 0xFFFF) return DEFAULT_CHARSET;   // not DLGTEMPLATEEX
     DWORD style;
@@ -34,7 +34,24 @@ BYTE TemplateCharset(const DLGTEMPLATE* dialogTemplate) {
     return reinterpret_cast<const BYTE*>(at + 2)[1];
 }
 
-}  // namespace
+HFONT TakeCharsetFont(HWND dialog, BYTE charset) {
+    // The controls' font as it is now (at the window's DPI), else the dialog's.
+    HWND first = GetWindow(dialog, GW_CHILD);
+    auto font = reinterpret_cast<HFONT>(first ? SendMessageW(first, WM_GETFONT, 0, 0) : 0);
+    if (!font) font = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
+    LOGFONTW logFont = {};
+    if (!font || !GetObjectW(font, sizeof logFont, &logFont) || logFont.lfCharSet == charset) return nullptr;
+    // The dialog manager may make the template's font in the default
+    // character set, which on a Windows of another code page has none of the
+    // template's characters (Wine does): the font again, in the set asked for.
+    logFont.lfCharSet = charset;
+    HFONT made = CreateFontIndirectW(&logFont);
+    if (!made) return nullptr;
+    SendMessageW(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(made), FALSE);
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(made), TRUE);
+    return made;
+}
 
 Dialog::Dialog(int templateId, HWND parent) : templateId_(templateId), parent_(parent) {}
 
@@ -44,21 +61,8 @@ Dialog::~Dialog() {
 }
 
 void Dialog::TakeTemplateCharset() {
-    // The controls' font as it is now (at the window's DPI), else the dialog's.
-    HWND first = GetWindow(hwnd_, GW_CHILD);
-    auto font = reinterpret_cast<HFONT>(first ? SendMessageW(first, WM_GETFONT, 0, 0) : 0);
-    if (!font) font = reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0));
-    LOGFONTW logFont = {};
-    if (!font || !GetObjectW(font, sizeof logFont, &logFont) || logFont.lfCharSet == charset_) return;
-    // The dialog manager may make the template's font in the default
-    // character set, which on a Windows of another code page has none of the
-    // template's characters (Wine does): the font again, in the set asked for.
-    logFont.lfCharSet = charset_;
-    HFONT made = CreateFontIndirectW(&logFont);
+    HFONT made = TakeCharsetFont(hwnd_, charset_);
     if (!made) return;
-    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(made), FALSE);
-    for (HWND child = GetWindow(hwnd_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(made), TRUE);
     if (charsetFont_) DeleteObject(charsetFont_);
     charsetFont_ = made;
 }
@@ -66,7 +70,7 @@ void Dialog::TakeTemplateCharset() {
 void Dialog::RetakeTemplateFont() {
     const DLGTEMPLATE* dialogTemplate = DialogTemplate(UINT(templateId_));
     if (!hwnd_ || !dialogTemplate) return;
-    charset_ = TemplateCharset(dialogTemplate);
+    charset_ = DialogTemplateCharset(dialogTemplate);
     TakeTemplateCharset();
 }
 
@@ -75,7 +79,7 @@ INT_PTR Dialog::DoModal(Start start) {
     // reach the screen whole on any ANSI code page.
     const DLGTEMPLATE* dialogTemplate = DialogTemplate(UINT(templateId_));
     if (!dialogTemplate) return -1;
-    charset_ = TemplateCharset(dialogTemplate);
+    charset_ = DialogTemplateCharset(dialogTemplate);
     hwnd_ = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), dialogTemplate, parent_, DialogProc,
                                        reinterpret_cast<LPARAM>(this));
     if (!hwnd_) return -1;

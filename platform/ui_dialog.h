@@ -59,6 +59,14 @@ private:
     HFONT charsetFont_ = nullptr;      // the font made in that set, ours to delete
 };
 
+// The character set an extended dialog template asks its font in;
+// DEFAULT_CHARSET for any other template.
+BYTE DialogTemplateCharset(const DLGTEMPLATE* dialogTemplate);
+// Gives `dialog` and its controls their font again in `charset`, where the
+// dialog manager made it in another set: the font made, which the caller
+// deletes once the dialog is gone, or null when none was needed.
+HFONT TakeCharsetFont(HWND dialog, BYTE charset);
+
 // Registers window class `name` as a copy of the system's dialog class, for a
 // template that names it (CLASS): a window found by its class, in any
 // language. True when the class exists now.

@@ -21,12 +21,16 @@ struct Texts {
     const wchar_t* startAtLogon;   // an item of the system menu
     const char* ownIconTip;        // UTF-8, as the host logs it
     const wchar_t* aboutCaption;
+    const wchar_t* rulesItem;      // the system menu's item for the hide rules
+    const wchar_t* rulesCaption;   // and the dialog it opens
+    const wchar_t* rulesPathHeading;
 };
 
 const Texts Chinese = {L"系统托盘图标管理器", L"状态", L"显示", L"登录 Windows 时启动",
-                       u8"托盘图标管理器", L"关于 TestQuillmere"};
+                       u8"托盘图标管理器", L"关于 TestQuillmere", L"隐藏规则…", L"隐藏规则", L"程序路径"};
 const Texts English = {L"System Tray Icon Manager", L"State", L"Shown", L"Start when I sign in to Windows",
-                       u8"Tray Icon Manager", L"About TestQuillmere"};
+                       u8"Tray Icon Manager", L"About TestQuillmere", L"Hide rules…", L"Hide rules",
+                       L"Program path"};
 
 class Language : public Manager {
 protected:
@@ -85,6 +89,7 @@ protected:
         const std::vector<std::wstring> menu = SystemMenuLines();
         EXPECT_NE(std::find(menu.begin(), menu.end(), texts.startAtLogon), menu.end());
         EXPECT_NE(std::find(menu.begin(), menu.end(), L"Language / 语言"), menu.end());
+        EXPECT_NE(std::find(menu.begin(), menu.end(), texts.rulesItem), menu.end());
         EXPECT_TRUE(gui::WaitFor(
             [&] {
                 const std::string line = LastLine(host.Log(), "", Window32(), OwnIconId);
@@ -103,6 +108,19 @@ protected:
         gui::SaveScreenshot(about, gui::ScreenshotFolder() + L"\\" + shot + L".png");
         PostMessageW(about, WM_COMMAND, IDOK, 0);
         EXPECT_TRUE(gui::WaitUntilGone(about, 5000));
+    }
+
+    // The hide rules' dialog, in the same language (saved as `shot`); closed again.
+    void ExpectRulesDialog(const Texts& texts, const wchar_t* shot) {
+        PostMessageW(window, WM_SYSCOMMAND, IDM_HIDE_RULES, 0);
+        HWND rules = gui::WaitForWindow(program.ProcessId(), L"#32770", texts.rulesCaption, 5000);
+        ASSERT_NE(rules, nullptr) << Narrow(texts.rulesCaption);
+        EXPECT_EQ(gui::ListHeadingWideText(GetDlgItem(rules, IDC_RULE_LIST), program.ProcessId(), 0),
+                  texts.rulesPathHeading);
+        gui::PaintNow(rules);
+        gui::SaveScreenshot(rules, gui::ScreenshotFolder() + L"\\" + shot + L".png");
+        PostMessageW(rules, WM_COMMAND, IDCANCEL, 0);
+        EXPECT_TRUE(gui::WaitUntilGone(rules, 5000));
     }
 
     void Screenshot(const wchar_t* name) {
@@ -145,6 +163,7 @@ TEST_F(Language, ChineseDisplayTextsReadWholeAndTheChoiceChangesThemAtOnce) {
     ExpectTexts(Chinese, "the display language's");
     Screenshot(L"language_zh");
     ExpectAbout(Chinese, L"language_zh_about");
+    ExpectRulesDialog(Chinese, L"language_zh_rules");
     SystemMenuScreenshot(L"language_zh_system_menu");
 
     Choose(LanguageCommand(L"English"));
@@ -163,6 +182,7 @@ TEST_F(Language, EnglishDisplayTextsAndAChoiceKeptForTheNextStart) {
     ExpectTexts(English, "the display language's");
     Screenshot(L"language_en");
     ExpectAbout(English, L"language_en_about");
+    ExpectRulesDialog(English, L"language_en_rules");
     SystemMenuScreenshot(L"language_en_system_menu");
 
     Choose(LanguageCommand(L"中文"));
