@@ -83,13 +83,13 @@ void AddColumns(HWND list) {
     const UINT headings[] = {IDS_RULE_COLUMN_PATH, IDS_RULE_COLUMN_RUNS, IDS_RULE_COLUMN_HIDDEN};
     for (int column = 0; column < 3; ++column) {
         const std::wstring heading = ResourceText(headings[column]);
-        LVCOLUMNW spec = {};
-        spec.mask = LVCF_TEXT | LVCF_FMT | LVCF_WIDTH | LVCF_SUBITEM;
-        spec.fmt = column == PathColumn ? LVCFMT_LEFT : column == RunsColumn ? LVCFMT_CENTER : LVCFMT_RIGHT;
-        spec.cx = 50;
-        spec.iSubItem = column;
-        spec.pszText = const_cast<wchar_t*>(heading.c_str());
-        SendMessageW(list, LVM_INSERTCOLUMNW, WPARAM(column), reinterpret_cast<LPARAM>(&spec));
+        LVCOLUMNW added = {};
+        added.mask = LVCF_TEXT | LVCF_FMT | LVCF_WIDTH | LVCF_SUBITEM;
+        added.fmt = column == PathColumn ? LVCFMT_LEFT : column == RunsColumn ? LVCFMT_CENTER : LVCFMT_RIGHT;
+        added.cx = 50;
+        added.iSubItem = column;
+        added.pszText = const_cast<wchar_t*>(heading.c_str());
+        SendMessageW(list, LVM_INSERTCOLUMNW, WPARAM(column), reinterpret_cast<LPARAM>(&added));
     }
 }
 
