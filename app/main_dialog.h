@@ -6,11 +6,11 @@
 // the own icon, the line above the list and message boxes.
 #pragma once
 
-#include "app/icon_list_view.h"
-#include "app/notice_line.h"
-#include "app/own_icon.h"
-#include "app/script_requests.h"
-#include "app/start_settings.h"
+#include "app/list/icon_list_view.h"
+#include "app/scripts/script_requests.h"
+#include "app/start/start_settings.h"
+#include "app/window/notice_line.h"
+#include "app/window/own_icon.h"
 #include "platform/ui_dialog.h"
 #include "trayicons/model/icon_manager.h"
 

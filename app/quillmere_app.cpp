@@ -1,16 +1,16 @@
 #include "app/quillmere_app.h"
 
-#include "app/language_choice.h"
+#include "app/language/language_choice.h"
 #include "app/main_dialog.h"
-#include "app/message_output.h"
-#include "app/script_commands.h"
-#include "app/single_instance.h"
+#include "app/scripts/message_output.h"
+#include "app/scripts/script_commands.h"
+#include "app/start/single_instance.h"
 #include "platform/ui_application.h"
 #include "platform/ui_dialog.h"
 #include "platform/ui_text.h"
 #include "resources/resource.h"
-#include "trayicons/shell/common/windows_edition.h"
 #include "trayicons/shell/common/process_image_path.h"
+#include "trayicons/shell/common/windows_edition.h"
 #include "trayicons/shell/toolbar/shell_layout_check.h"
 
 #include <commctrl.h>

@@ -1,7 +1,7 @@
 // The application object: sets the platform up and runs the main dialog.
 #pragma once
 
-#include "app/start_settings.h"
+#include "app/start/start_settings.h"
 
 #include <windows.h>
 
@@ -18,7 +18,7 @@ public:
 
     // The process's exit code: ExitBadCommandLine when the command line was
     // refused, ExitAnotherCopyRuns when another copy was running and was
-    // brought forward instead, a command's own (app/script_commands.h) for
+    // brought forward instead, a command's own (app/scripts/script_commands.h) for
     // /list, /hide, /show and /?, else 0.
     int ExitCode() const { return exitCode_; }
 

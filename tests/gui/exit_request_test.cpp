@@ -8,7 +8,7 @@
 
 #include "exit_request.h"
 
-#include "app/single_instance.h"
+#include "app/start/single_instance.h"
 
 namespace {
 

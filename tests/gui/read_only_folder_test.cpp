@@ -6,7 +6,7 @@
 #include "manager_fixture.h"
 #include "saved_state.h"
 
-#include "app/single_instance.h"
+#include "app/start/single_instance.h"
 
 #include <cstdlib>
 

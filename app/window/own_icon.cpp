@@ -1,4 +1,4 @@
-#include "app/own_icon.h"
+#include "app/window/own_icon.h"
 
 #include "app/window_messages.h"
 #include "platform/ui_text.h"

@@ -5,7 +5,7 @@
 // menu opens, so it keeps the truth whatever wrote the key.
 #pragma once
 
-#include "app/start_settings.h"
+#include "app/start/start_settings.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "app/installed_copy.h"
+#include "app/start/installed_copy.h"
 
 #include <windows.h>
 #include <shlobj.h>

@@ -1,4 +1,4 @@
-#include "app/row_menu.h"
+#include "app/list/row_menu.h"
 
 #include "platform/ui_text.h"
 #include "resources/resource.h"

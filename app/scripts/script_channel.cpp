@@ -1,4 +1,4 @@
-#include "app/script_channel.h"
+#include "app/scripts/script_channel.h"
 
 bool IsScriptRequestKind(ULONG_PTR kind) {
     return kind == ULONG_PTR(ScriptRequestKind::List) || kind == ULONG_PTR(ScriptRequestKind::Hide) ||

@@ -1,6 +1,6 @@
-#include "app/list_columns.h"
+#include "app/list/list_columns.h"
 
-#include "app/list_texts.h"
+#include "app/list/list_texts.h"
 #include "platform/ui_dpi.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "app/message_output.h"
+#include "app/scripts/message_output.h"
 
-#include "app/script_channel.h"
+#include "app/scripts/script_channel.h"
 #include "platform/ui_application.h"
 #include "platform/ui_text.h"
 

@@ -1,9 +1,9 @@
-#include "app/icon_list_view.h"
+#include "app/list/icon_list_view.h"
 
-#include "app/list_texts.h"
+#include "app/list/list_texts.h"
 #include "app/window_messages.h"
-#include "platform/ui_dpi.h"
 #include "platform/ansi_text.h"
+#include "platform/ui_dpi.h"
 #include "trayicons/list/list_text.h"
 #include "trayicons/model/program_path.h"
 #include "trayicons/model/tray_icon_state.h"

@@ -1,4 +1,4 @@
-#include "app/shell_actions.h"
+#include "app/list/shell_actions.h"
 
 #include <shellapi.h>
 

@@ -11,7 +11,7 @@ struct StartSettings {
     bool tray = false;          // /tray: no window until the own icon or a second start brings it
     std::string executable;     // this program's full path (ANSI; empty when it has no ANSI name)
     std::string stateFolder;    // absolute: /statedir's folder, else an installed copy's per-user
-                                // folder (app/installed_copy.h), else the working directory
+                                // folder (app/start/installed_copy.h), else the working directory
     std::string stateFile;      // absolute: the state file in stateFolder
     // An installed copy's state folder is per user; a state file in the
     // working directory, left by a copy run from there, is merged into it

@@ -5,7 +5,7 @@
 // the shell has made or refused them all.
 #pragma once
 
-#include "app/script_channel.h"
+#include "app/scripts/script_channel.h"
 #include "trayicons/model/icon_manager.h"
 
 #include <windows.h>

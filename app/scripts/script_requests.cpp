@@ -1,4 +1,4 @@
-#include "app/script_requests.h"
+#include "app/scripts/script_requests.h"
 
 #include "trayicons/model/wide_tooltip.h"
 

@@ -1,4 +1,4 @@
-#include "app/about_dialog.h"
+#include "app/window/about_dialog.h"
 
 #include "platform/ui_placement.h"
 #include "platform/ui_text.h"

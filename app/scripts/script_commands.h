@@ -4,8 +4,8 @@
 // for the answer and says it.
 #pragma once
 
-#include "app/message_output.h"
-#include "app/start_settings.h"
+#include "app/scripts/message_output.h"
+#include "app/start/start_settings.h"
 
 // Exit codes of the commands, beside ExitBadCommandLine (2).
 constexpr int ExitCommandDone = 0;   // done, or already so

@@ -1,4 +1,4 @@
-#include "app/notice_line.h"
+#include "app/window/notice_line.h"
 
 #include "platform/ui_text.h"
 #include "resources/resource.h"

@@ -1,4 +1,4 @@
-#include "app/state_file_notices.h"
+#include "app/window/state_file_notices.h"
 
 #include "platform/ansi_text.h"
 #include "platform/ui_text.h"

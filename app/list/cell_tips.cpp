@@ -1,4 +1,4 @@
-#include "app/cell_tips.h"
+#include "app/list/cell_tips.h"
 
 #include "platform/ui_dpi.h"
 #include "platform/ui_list_view.h"

@@ -1,4 +1,4 @@
-#include "app/start_at_logon.h"
+#include "app/start/start_at_logon.h"
 
 #include "platform/text_services.h"
 #include "platform/ui_application.h"

@@ -1,4 +1,4 @@
-#include "app/hide_rule_texts.h"
+#include "app/rules/hide_rule_texts.h"
 
 #include "platform/ansi_text.h"
 #include "platform/ui_text.h"

@@ -1,7 +1,7 @@
-#include "app/script_commands.h"
+#include "app/scripts/script_commands.h"
 
-#include "app/script_channel.h"
-#include "app/single_instance.h"
+#include "app/scripts/script_channel.h"
+#include "app/start/single_instance.h"
 #include "platform/running_program_path.h"
 #include "resources/resource.h"
 

@@ -1,6 +1,6 @@
-#include "app/language_menu.h"
+#include "app/language/language_menu.h"
 
-#include "app/language_choice.h"
+#include "app/language/language_choice.h"
 #include "platform/ui_text.h"
 #include "resources/resource.h"
 

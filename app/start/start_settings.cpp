@@ -1,6 +1,6 @@
-#include "app/start_settings.h"
+#include "app/start/start_settings.h"
 
-#include "app/installed_copy.h"
+#include "app/start/installed_copy.h"
 #include "platform/running_program_path.h"
 #include "platform/ui_text.h"
 #include "resources/resource.h"

@@ -10,8 +10,8 @@
 // sizes that follow the DPI. The window tells it when the table changed.
 #pragma once
 
-#include "app/cell_tips.h"
-#include "app/list_columns.h"
+#include "app/list/cell_tips.h"
+#include "app/list/list_columns.h"
 #include "platform/ui_list_view.h"
 #include "trayicons/list/list_order.h"
 #include "trayicons/list/shown_rows.h"

@@ -1,4 +1,4 @@
-#include "app/list_texts.h"
+#include "app/list/list_texts.h"
 
 #include "platform/ui_text.h"
 #include "resources/resource.h"

@@ -1,11 +1,11 @@
-#include "app/hide_rules_dialog.h"
+#include "app/rules/hide_rules_dialog.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
 #include <string>
 
-#include "app/hide_rule_texts.h"
+#include "app/rules/hide_rule_texts.h"
 #include "platform/ui_dialog.h"
 #include "platform/ui_dpi.h"
 #include "platform/ui_list_view.h"

@@ -1,4 +1,4 @@
-#include "app/language_choice.h"
+#include "app/language/language_choice.h"
 
 #include "platform/ui_text.h"
 #include "resources/resource.h"
